@@ -1,0 +1,200 @@
+#pragma once
+// The console API: output and log, variables, calls into scripts and the
+// registration of engine commands. Everything here runs on the main thread.
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/stringTable.h"
+
+class SimObject;
+class ConsoleNamespace;
+
+namespace Con
+{
+enum Level
+{
+   LevelNormal = 0,
+   LevelWarning = 1,
+   LevelError = 2,
+};
+
+enum MessageType
+{
+   TypeGeneral = 0,
+   TypeAssert = 1,
+   TypeScript = 2,
+   TypeGUI = 3,
+   TypeNetwork = 4,
+};
+
+// ---- output ---------------------------------------------------------------
+void print(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void warn(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void warn(int type, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void error(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void error(int type, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+/// Prints text as given (no formatting) at a level and type.
+void printText(int level, int type, std::string_view text);
+
+using OutputListener = void (*)(int level, const char* text);
+void addOutputListener(OutputListener listener);
+void removeOutputListener(OutputListener listener);
+
+struct LogEntry
+{
+   int level;
+   int type;
+   std::string text;
+};
+/// The in-memory log, oldest first.
+const std::vector<LogEntry>& logEntries();
+void setLogMode(int mode);
+int logMode();
+
+// ---- variables ------------------------------------------------------------
+// Names without a leading '$' get one added.
+void setVar(const char* name, const char* value);
+void setBoolVar(const char* name, bool value);
+void setIntVar(const char* name, int value);
+void setFloatVar(const char* name, float value);
+/// The variable's text; the empty text when undefined. A name with a '.' that
+/// is not a global function reads an object field path ("obj.field").
+const char* getVar(const char* name);
+bool getBoolVar(const char* name, bool def = false);
+int getIntVar(const char* name, int def = 0);
+float getFloatVar(const char* name, float def = 0.0f);
+/// Binds a global to engine storage converted through a console type.
+void bindVar(const char* name, int typeId, void* address);
+void setLocalVar(const char* name, const char* value);
+
+// ---- calls into scripts ---------------------------------------------------
+// Results live in the return buffer: copy them before the next script call.
+const char* execute(int argc, const char* argv[]);
+const char* execute(SimObject* object, int argc, const char* argv[]);
+/// call({"name", "arg1", ...})
+const char* call(std::initializer_list<const char*> args);
+/// callMethod(object, {"method", "arg1", ...}); the object id is inserted.
+const char* callMethod(SimObject* object, std::initializer_list<const char*> args);
+const char* evalText(const char* text, bool echo = false, const char* fileName = nullptr);
+const char* evalFormatted(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+bool functionExists(const char* name);
+
+/// Tab completion of a typed line; returns the new cursor position.
+size_t completeInput(char* buffer, size_t cursor, size_t maxLength, bool forward);
+
+/// Expands "~/", "./" and "user/" script paths; false (and out empty) on error.
+bool expandScriptPath(char* out, size_t outSize, const char* path);
+/// The per-user data folder that "user/" paths name.
+void setUserDataPath(const char* path);
+
+// ---- result and argument space ---------------------------------------------
+/// Scratch space for a command's text result, valid until the next script call.
+char* returnBuffer(size_t size);
+/// Space that lives while the current call's arguments live.
+char* argBuffer(size_t size);
+const char* floatArg(double value);
+const char* intArg(int value);
+
+// ---- life cycle -----------------------------------------------------------
+void init();
+void shutdown();
+bool isActive();
+
+/// What the console needs from the object system (variable paths such as
+/// "obj.field", method calls, tab completion). Installed by the object system
+/// at its start; every hook may be null before.
+struct ObjectHooks
+{
+   SimObject* (*lookup)(const char* name) = nullptr;
+   const char* (*getFieldText)(SimObject* object, const char* field) = nullptr;
+   uint32_t (*getId)(SimObject* object) = nullptr;
+   ConsoleNamespace* (*getNamespace)(SimObject* object) = nullptr;
+   /// Completion over an object's fields and methods; nullptr when none.
+   const char* (*complete)(SimObject* object, const char* prefix, size_t prefixLength, bool forward) = nullptr;
+};
+void setObjectHooks(const ObjectHooks& hooks);
+const ObjectHooks& objectHooks();
+} // namespace Con
+
+// ---- escape conversions ---------------------------------------------------
+/// Writes text with the console's escape forms (up to 4x its length).
+std::string expandEscape(std::string_view text);
+void expandEscape(char* out, const char* text);
+/// Collapses escapes in place; false on a malformed \c or \x escape.
+bool collapseEscape(char* text);
+/// Removes bytes a terminal must not see (below 18 but tab, newline, CR and
+/// backspace; 128 and above), in place.
+void cleanOutputText(char* text);
+
+// ---- engine command registration ------------------------------------------
+// Commands are declared by static records linked into one list before main
+// runs; Con::init registers them in their namespaces.
+using StringCallback = const char* (*)(SimObject* object, int argc, const char** argv);
+using IntCallback = int32_t (*)(SimObject* object, int argc, const char** argv);
+using FloatCallback = double (*)(SimObject* object, int argc, const char** argv);
+using VoidCallback = void (*)(SimObject* object, int argc, const char** argv);
+using BoolCallback = bool (*)(SimObject* object, int argc, const char** argv);
+
+class ConsoleConstructor
+{
+public:
+   StringCallback sc = nullptr;
+   IntCallback ic = nullptr;
+   FloatCallback fc = nullptr;
+   VoidCallback vc = nullptr;
+   BoolCallback bc = nullptr;
+   bool group = false;
+   bool overload = false;
+   int minArgs = 0;
+   int maxArgs = 0;
+   const char* usage = "";
+   const char* funcName = nullptr;
+   const char* className = nullptr;
+   ConsoleConstructor* next = nullptr;
+
+   static ConsoleConstructor* first;
+
+   ConsoleConstructor(const char* className, const char* funcName, StringCallback cb, const char* usage, int minArgs, int maxArgs);
+   ConsoleConstructor(const char* className, const char* funcName, IntCallback cb, const char* usage, int minArgs, int maxArgs);
+   ConsoleConstructor(const char* className, const char* funcName, FloatCallback cb, const char* usage, int minArgs, int maxArgs);
+   ConsoleConstructor(const char* className, const char* funcName, VoidCallback cb, const char* usage, int minArgs, int maxArgs);
+   ConsoleConstructor(const char* className, const char* funcName, BoolCallback cb, const char* usage, int minArgs, int maxArgs);
+   /// Documentation markers: a group (group = true) or an overload marker.
+   ConsoleConstructor(const char* className, const char* groupName, const char* usage, bool group);
+
+   /// Registers every static record (called by Con::init).
+   static void setup();
+
+private:
+   void link();
+};
+
+// Global function: ConsoleFunction(name, returnType, minArgs, maxArgs, usage) { ... }
+// The body sees `int argc, const char** argv` (argv[0] is the name).
+#define ConsoleFunction(name, returnType, minArgs, maxArgs, usage)                                   \
+   static returnType cf_##name(SimObject*, int argc, const char** argv);                             \
+   static ConsoleConstructor cc_##name##_obj(nullptr, #name, cf_##name, usage, minArgs, maxArgs);    \
+   static returnType cf_##name([[maybe_unused]] SimObject*, [[maybe_unused]] int argc,               \
+                               [[maybe_unused]] const char** argv)
+
+// Method of an engine class: ConsoleMethod(ClassName, name, returnType, minArgs, maxArgs, usage)
+// The body sees `ClassName* object, int argc, const char** argv` (argv[1] is the object id).
+#define ConsoleMethod(className, name, returnType, minArgs, maxArgs, usage)                          \
+   static inline returnType cm_##className##_##name(className*, int, const char**);                 \
+   static returnType cm_##className##_##name##_caster(SimObject* object, int argc, const char** argv) \
+   {                                                                                                 \
+      return cm_##className##_##name(static_cast<className*>(object), argc, argv);                   \
+   }                                                                                                 \
+   static ConsoleConstructor cc_##className##_##name##_obj(#className, #name,                        \
+      cm_##className##_##name##_caster, usage, minArgs, maxArgs);                                    \
+   static inline returnType cm_##className##_##name([[maybe_unused]] className* object,             \
+      [[maybe_unused]] int argc, [[maybe_unused]] const char** argv)
+
+#define ConsoleFunctionGroupBegin(groupName, usage) \
+   static ConsoleConstructor cfg_##groupName##_GroupBegin(nullptr, #groupName "_GroupBegin", usage, true)
+#define ConsoleFunctionGroupEnd(groupName) \
+   static ConsoleConstructor cfg_##groupName##_GroupEnd(nullptr, #groupName "_GroupEnd", nullptr, true)

@@ -1,0 +1,829 @@
+#include "console/consoleInternal.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <unordered_set>
+
+#include "console/codeBlock.h"
+#include "console/consoleTypes.h"
+#include "core/findMatch.h"
+#include "core/strConvert.h"
+
+ScriptState gEvalState;
+
+namespace
+{
+constexpr size_t kInitialVariableBuckets = 15;
+constexpr size_t kMaxActivePackages = 512;
+
+// Console flag bound as Con::warnUndefinedVariables (see console.cpp).
+bool& warnUndefined()
+{
+   static bool value = false;
+   return value;
+}
+
+int compareNoCase(const char* a, const char* b)
+{
+   for (;; ++a, ++b)
+   {
+      unsigned char ca = static_cast<unsigned char>(*a);
+      unsigned char cb = static_cast<unsigned char>(*b);
+      if (ca >= 'A' && ca <= 'Z')
+         ca += 32;
+      if (cb >= 'A' && cb <= 'Z')
+         cb += 32;
+      if (ca != cb || !ca)
+         return static_cast<int>(ca) - static_cast<int>(cb);
+   }
+}
+
+bool startsWithNoCase(const char* text, const char* prefix, size_t length)
+{
+   for (size_t i = 0; i < length; ++i)
+   {
+      char a = text[i], b = prefix[i];
+      if (!a)
+         return false;
+      if (a >= 'A' && a <= 'Z')
+         a += 32;
+      if (b >= 'A' && b <= 'Z')
+         b += 32;
+      if (a != b)
+         return false;
+   }
+   return true;
+}
+
+/// The completion choice rule shared by variables, functions and fields:
+/// forward takes the smallest candidate after the current word, backward the
+/// largest before it (or the largest of all when only the base is typed).
+class CompletionChooser
+{
+public:
+   CompletionChooser(const char* word, size_t baseLength, bool forward)
+      : mWord(word), mBaseLength(baseLength), mForward(forward), mOnlyBase(std::strlen(word) == baseLength)
+   {
+   }
+
+   void offer(const char* candidate)
+   {
+      if (!startsWithNoCase(candidate, mWord, mBaseLength))
+         return;
+      if (mForward)
+      {
+         if (compareNoCase(candidate, mWord) > 0 && (!mBest || compareNoCase(candidate, mBest) < 0))
+            mBest = candidate;
+      }
+      else if (mOnlyBase || compareNoCase(candidate, mWord) < 0)
+      {
+         if (!mBest || compareNoCase(candidate, mBest) > 0)
+            mBest = candidate;
+      }
+   }
+
+   const char* best() const { return mBest; }
+
+private:
+   const char* mWord;
+   size_t mBaseLength;
+   bool mForward;
+   bool mOnlyBase;
+   const char* mBest = nullptr;
+};
+
+// ---- namespace storage ------------------------------------------------------
+// Namespaces and entries live until the process ends.
+struct NamespaceStore
+{
+   std::deque<ConsoleNamespace> namespaces;
+   std::deque<NamespaceEntry> entries;
+   ConsoleNamespace* first = nullptr;
+   ConsoleNamespace* global = nullptr;
+   int cacheStamp = 0;
+   std::vector<InternedString> activePackages;
+   std::vector<InternedString> suspended;
+   int groupCounter = 0;
+   int overloadCounter = 0;
+};
+
+NamespaceStore& store()
+{
+   static NamespaceStore s;
+   return s;
+}
+} // namespace
+
+bool& consoleWarnUndefinedVariables() { return warnUndefined(); }
+
+// ---- VariableEntry ------------------------------------------------------------
+
+const char* VariableEntry::getStringValue()
+{
+   switch (kind)
+   {
+   case KindText:
+      return mText ? mText.get() : "";
+   case KindInt: {
+      // Formatted like the integer console type.
+      int32_t v = static_cast<int32_t>(intValue);
+      return Con::getData(TypeS32, &v, 0);
+   }
+   case KindFloat: {
+      float v = floatValue;
+      return Con::getData(TypeF32, &v, 0);
+   }
+   default:
+      return Con::getData(kind, address, 0);
+   }
+}
+
+uint32_t VariableEntry::getIntValue()
+{
+   if (kind < 0)
+      return intValue;
+   return static_cast<uint32_t>(StrConvert::toInt(getStringValue()));
+}
+
+float VariableEntry::getFloatValue()
+{
+   if (kind < 0)
+      return floatValue;
+   return static_cast<float>(StrConvert::toFloat(getStringValue()));
+}
+
+void VariableEntry::setStringValue(const char* text)
+{
+   if (!text)
+      text = "";
+   if (kind >= 0)
+   {
+      const char* argv[1] = {text};
+      Con::setData(kind, address, 0, 1, argv);
+      return;
+   }
+   floatValue = static_cast<float>(StrConvert::toFloat(text));
+   // Float to integer through a 64-bit conversion keeps negative and large
+   // values defined instead of overflowing.
+   intValue = static_cast<uint32_t>(static_cast<int64_t>(floatValue));
+   kind = KindText;
+   size_t length = std::strlen(text);
+   if (length + 1 > mTextSize || !mText)
+   {
+      size_t size = (length + 16) & ~size_t(15);
+      if (size < length + 1)
+         size += 16;
+      std::unique_ptr<char[]> fresh(new char[size]);
+      std::memcpy(fresh.get(), text, length + 1);
+      mText = std::move(fresh);
+      mTextSize = size;
+   }
+   else
+      std::memmove(mText.get(), text, length + 1);
+}
+
+void VariableEntry::setIntValue(uint32_t value)
+{
+   if (kind >= 0)
+   {
+      char buffer[32];
+      StrConvert::format(buffer, sizeof(buffer), "%d", static_cast<int32_t>(value));
+      const char* argv[1] = {buffer};
+      Con::setData(kind, address, 0, 1, argv);
+      return;
+   }
+   intValue = value;
+   floatValue = static_cast<float>(static_cast<int32_t>(value));
+   mText.reset();
+   mTextSize = 0;
+   kind = KindInt;
+}
+
+void VariableEntry::setFloatValue(float value)
+{
+   if (kind >= 0)
+   {
+      char buffer[32];
+      StrConvert::format(buffer, sizeof(buffer), "%g", static_cast<double>(value));
+      const char* argv[1] = {buffer};
+      Con::setData(kind, address, 0, 1, argv);
+      return;
+   }
+   floatValue = value;
+   intValue = static_cast<uint32_t>(static_cast<int64_t>(value));
+   mText.reset();
+   mTextSize = 0;
+   kind = KindFloat;
+}
+
+// ---- VariableTable ------------------------------------------------------------
+
+VariableTable::VariableTable(ScriptState* owner) : state(owner), mBuckets(kInitialVariableBuckets, nullptr) {}
+
+VariableTable::~VariableTable()
+{
+   for (VariableEntry* head : mBuckets)
+      while (head)
+      {
+         VariableEntry* next = head->next;
+         delete head;
+         head = next;
+      }
+}
+
+size_t VariableTable::bucketOf(InternedString name) const
+{
+   return (reinterpret_cast<uintptr_t>(name) >> 2) % mBuckets.size();
+}
+
+VariableEntry* VariableTable::lookup(InternedString name) const
+{
+   for (VariableEntry* e = mBuckets[bucketOf(name)]; e; e = e->next)
+      if (e->name == name)
+         return e;
+   return nullptr;
+}
+
+VariableEntry* VariableTable::add(InternedString name)
+{
+   if (VariableEntry* e = lookup(name))
+      return e;
+   auto* entry = new VariableEntry;
+   entry->name = name;
+   size_t b = bucketOf(name);
+   entry->next = mBuckets[b];
+   mBuckets[b] = entry;
+   if (++mCount > 2 * mBuckets.size())
+      rehash(4 * mBuckets.size() - 1);
+   return entry;
+}
+
+void VariableTable::rehash(size_t bucketCount)
+{
+   std::vector<VariableEntry*> old(bucketCount, nullptr);
+   old.swap(mBuckets);
+   for (VariableEntry* head : old)
+      while (head)
+      {
+         VariableEntry* next = head->next;
+         size_t b = bucketOf(head->name);
+         head->next = mBuckets[b];
+         mBuckets[b] = head;
+         head = next;
+      }
+}
+
+void VariableTable::setVar(InternedString name, const char* value)
+{
+   add(name)->setStringValue(value);
+}
+
+const char* VariableTable::getVar(InternedString name, bool* found) const
+{
+   if (VariableEntry* e = lookup(name))
+   {
+      if (found)
+         *found = true;
+      return e->getStringValue();
+   }
+   if (found)
+      *found = false;
+   if (warnUndefined())
+      Con::warn(" *** Accessed undefined variable '%s'", name);
+   return "";
+}
+
+void VariableTable::reset()
+{
+   for (VariableEntry*& head : mBuckets)
+      while (head)
+      {
+         VariableEntry* next = head->next;
+         delete head;
+         head = next;
+      }
+   mBuckets.assign(kInitialVariableBuckets, nullptr);
+   mCount = 0;
+}
+
+void VariableTable::deleteMatching(const char* pattern)
+{
+   for (VariableEntry*& head : mBuckets)
+   {
+      VariableEntry** link = &head;
+      while (*link)
+      {
+         VariableEntry* e = *link;
+         if (wildcardMatch(pattern, e->name))
+         {
+            *link = e->next;
+            delete e;
+            --mCount;
+         }
+         else
+            link = &e->next;
+      }
+   }
+}
+
+std::vector<VariableEntry*> VariableTable::entries() const
+{
+   std::vector<VariableEntry*> all;
+   all.reserve(mCount);
+   for (VariableEntry* e : mBuckets)
+      for (; e; e = e->next)
+         all.push_back(e);
+   return all;
+}
+
+void VariableTable::exportMatching(const char* pattern, const char* fileName, bool append)
+{
+   std::vector<VariableEntry*> matches;
+   for (VariableEntry* e : entries())
+      if (wildcardMatch(pattern, e->name))
+         matches.push_back(e);
+   if (matches.empty())
+      return;
+   std::sort(matches.begin(), matches.end(),
+             [](VariableEntry* a, VariableEntry* b) { return compareNoCase(a->name, b->name) < 0; });
+
+   std::ofstream file;
+   if (fileName)
+   {
+      file.open(fileName, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
+      if (!file)
+      {
+         Con::error("Unable to open file '%s for writing.", fileName);
+         return;
+      }
+   }
+   const char* lineEnd = fileName ? "\r\n" : "";
+   for (VariableEntry* e : matches)
+   {
+      // Whole lines whatever the value's length: a cut line would corrupt
+      // the exported script.
+      std::string line;
+      if (e->kind == VariableEntry::KindInt)
+         line = StrConvert::formatString("%s = %d;%s", e->name, static_cast<int32_t>(e->intValue), lineEnd);
+      else if (e->kind == VariableEntry::KindFloat)
+         line = StrConvert::formatString("%s = %g;%s", e->name, static_cast<double>(e->floatValue), lineEnd);
+      else
+         line = std::string(e->name) + " = \"" + expandEscape(e->getStringValue()) + "\";" + lineEnd;
+      if (fileName)
+         file.write(line.data(), static_cast<std::streamsize>(line.size()));
+      else
+         Con::print("%s", line.c_str());
+   }
+}
+
+const char* VariableTable::completeName(const char* prefix, size_t prefixLength, bool forward) const
+{
+   CompletionChooser chooser(prefix, prefixLength, forward);
+   for (VariableEntry* e : mBuckets)
+      for (; e; e = e->next)
+         chooser.offer(e->name);
+   return chooser.best();
+}
+
+// ---- ScriptState --------------------------------------------------------------
+
+void ScriptState::pushFrame(InternedString functionName, ConsoleNamespace* ns)
+{
+   auto frame = std::make_unique<VariableTable>(this);
+   frame->functionName = functionName;
+   frame->scopeNamespace = ns;
+   stack.push_back(std::move(frame));
+}
+
+void ScriptState::popFrame()
+{
+   if (!stack.empty())
+      stack.pop_back();
+}
+
+void ScriptState::setCurVarName(InternedString name)
+{
+   if (name[0] == '$')
+      selectedVariable = globalVars.lookup(name);
+   else if (VariableTable* frame = topFrame())
+      selectedVariable = frame->lookup(name);
+   else
+      selectedVariable = nullptr;
+   if (!selectedVariable && warnUndefined())
+      Con::warn(Con::TypeScript, "Variable referenced before assignment: %s", name);
+}
+
+void ScriptState::setCurVarNameCreate(InternedString name)
+{
+   if (name[0] == '$')
+      selectedVariable = globalVars.add(name);
+   else if (VariableTable* frame = topFrame())
+      selectedVariable = frame->add(name);
+   else
+   {
+      selectedVariable = nullptr;
+      Con::warn(Con::TypeScript, "Accessing local variable in global scope... failed: %s", name);
+   }
+}
+
+const char* ScriptState::getStringVariable()
+{
+   return selectedVariable ? selectedVariable->getStringValue() : "";
+}
+
+uint32_t ScriptState::getIntVariable()
+{
+   return selectedVariable ? selectedVariable->getIntValue() : 0;
+}
+
+float ScriptState::getFloatVariable()
+{
+   return selectedVariable ? selectedVariable->getFloatValue() : 0.0f;
+}
+
+void ScriptState::setStringVariable(const char* value)
+{
+   if (selectedVariable)
+      selectedVariable->setStringValue(value);
+}
+
+void ScriptState::setIntVariable(uint32_t value)
+{
+   if (selectedVariable)
+      selectedVariable->setIntValue(value);
+}
+
+void ScriptState::setFloatVariable(float value)
+{
+   if (selectedVariable)
+      selectedVariable->setFloatValue(value);
+}
+
+// ---- NamespaceEntry -----------------------------------------------------------
+
+void NamespaceEntry::clear()
+{
+   if (codeBlock)
+   {
+      CodeBlock* block = codeBlock;
+      codeBlock = nullptr;
+      block->decRefCount();
+   }
+}
+
+const char* NamespaceEntry::execute(int argc, const char** argv, ScriptState* state)
+{
+   if (kind == ScriptFunction)
+   {
+      if (functionOffset && codeBlock)
+         return codeBlock->exec(functionOffset, argv[0], ns, static_cast<uint32_t>(argc), argv, false, packageName);
+      return "";
+   }
+   if (kind < ScriptFunction)
+      return "";
+
+   if ((minArgs && argc < minArgs) || (maxArgs && argc > maxArgs))
+   {
+      Con::warn(Con::TypeScript, "%s::%s - wrong number of arguments.", ns->name ? ns->name : "", functionName);
+      Con::warn(Con::TypeScript, "usage: %s", usage ? usage : "");
+      return "";
+   }
+
+   SimObject* object = state ? state->thisObject : nullptr;
+   switch (kind)
+   {
+   case StringCallbackType: {
+      const char* result = cb.stringCallbackFunc(object, argc, argv);
+      return result ? result : "";
+   }
+   case IntCallbackType: {
+      int32_t value = cb.intCallbackFunc(object, argc, argv);
+      char* out = Con::returnBuffer(32);
+      StrConvert::format(out, 32, "%d", value);
+      return out;
+   }
+   case FloatCallbackType: {
+      double value = cb.floatCallbackFunc(object, argc, argv);
+      char* out = Con::returnBuffer(32);
+      StrConvert::format(out, 32, "%g", value);
+      return out;
+   }
+   case VoidCallbackType:
+      cb.voidCallbackFunc(object, argc, argv);
+      return "";
+   case BoolCallbackType: {
+      bool value = cb.boolCallbackFunc(object, argc, argv);
+      return value ? "1" : "0";
+   }
+   default:
+      return "";
+   }
+}
+
+// ---- ConsoleNamespace ---------------------------------------------------------
+
+void ConsoleNamespace::trashCache()
+{
+   ++store().cacheStamp;
+}
+
+ConsoleNamespace* ConsoleNamespace::first() { return store().first; }
+
+ConsoleNamespace* ConsoleNamespace::find(InternedString name, InternedString package)
+{
+   NamespaceStore& s = store();
+   for (ConsoleNamespace* ns = s.first; ns; ns = ns->nextNamespace)
+      if (ns->name == name && ns->package == package)
+         return ns;
+   ConsoleNamespace* ns = &s.namespaces.emplace_back();
+   ns->name = name;
+   ns->package = package;
+   ns->nextNamespace = s.first;
+   s.first = ns;
+   return ns;
+}
+
+ConsoleNamespace* ConsoleNamespace::global()
+{
+   NamespaceStore& s = store();
+   if (!s.global)
+      s.global = find(nullptr, nullptr);
+   return s.global;
+}
+
+bool ConsoleNamespace::linkToParent(ConsoleNamespace* newParent)
+{
+   ConsoleNamespace* walk = this;
+   while (walk->parent && walk->parent->name == name)
+      walk = walk->parent;
+   if (walk->parent && walk->parent != newParent)
+   {
+      Con::error("Error: cannot change namespace parent linkage for %s from %s to %s.", walk->name ? walk->name : "",
+                 walk->parent->name ? walk->parent->name : "", newParent && newParent->name ? newParent->name : "");
+      return false;
+   }
+   ++parentLinkCount;
+   walk->parent = newParent;
+   trashCache();
+   return true;
+}
+
+NamespaceEntry* ConsoleNamespace::createLocalEntry(InternedString entryName)
+{
+   for (NamespaceEntry* e = entries; e; e = e->next)
+      if (e->functionName == entryName)
+      {
+         e->clear();
+         return e;
+      }
+   NamespaceEntry* e = &store().entries.emplace_back();
+   e->ns = this;
+   e->functionName = entryName;
+   e->kind = NamespaceEntry::InvalidFunction;
+   e->packageName = package;
+   e->next = entries;
+   entries = e;
+   return e;
+}
+
+void ConsoleNamespace::addScriptFunction(InternedString entryName, CodeBlock* block, uint32_t functionOffset)
+{
+   NamespaceEntry* e = createLocalEntry(entryName);
+   trashCache();
+   e->kind = NamespaceEntry::ScriptFunction;
+   e->codeBlock = block;
+   e->functionOffset = functionOffset;
+   e->minArgs = e->maxArgs = 0;
+   e->usage = "";
+   if (block)
+      block->incRefCount();
+}
+
+#define ADD_COMMAND(CallbackType, KindValue, member)                                                        \
+   void ConsoleNamespace::addCommand(InternedString entryName, CallbackType cb, const char* usage, int minArgs, \
+                                     int maxArgs)                                                            \
+   {                                                                                                        \
+      NamespaceEntry* e = createLocalEntry(entryName);                                                      \
+      trashCache();                                                                                         \
+      e->kind = NamespaceEntry::KindValue;                                                                  \
+      e->usage = usage ? usage : "";                                                                        \
+      e->minArgs = minArgs;                                                                                 \
+      e->maxArgs = maxArgs;                                                                                 \
+      e->cb.member = cb;                                                                                    \
+   }
+ADD_COMMAND(StringCallback, StringCallbackType, stringCallbackFunc)
+ADD_COMMAND(IntCallback, IntCallbackType, intCallbackFunc)
+ADD_COMMAND(FloatCallback, FloatCallbackType, floatCallbackFunc)
+ADD_COMMAND(VoidCallback, VoidCallbackType, voidCallbackFunc)
+ADD_COMMAND(BoolCallback, BoolCallbackType, boolCallbackFunc)
+#undef ADD_COMMAND
+
+void ConsoleNamespace::addGroupMarker(const char* markerName, const char* usage)
+{
+   std::string full = StrConvert::formatString("%s_%d", markerName, store().groupCounter++);
+   NamespaceEntry* e = createLocalEntry(intern(full));
+   trashCache();
+   if (usage)
+      lastGroupUsage = usage;
+   e->kind = NamespaceEntry::GroupMarker;
+   e->usage = intern(lastGroupUsage);
+   e->minArgs = -1;
+   e->maxArgs = -2;
+   e->cb.groupName = intern(markerName);
+}
+
+void ConsoleNamespace::addOverloadMarker(const char* markerName, const char* usage)
+{
+   std::string full = StrConvert::formatString("%s_%d", markerName, store().overloadCounter++);
+   NamespaceEntry* e = createLocalEntry(intern(full));
+   trashCache();
+   e->kind = NamespaceEntry::OverloadMarker;
+   e->usage = usage ? intern(usage) : "";
+   e->minArgs = -1;
+   e->maxArgs = -2;
+   e->cb.groupName = intern(markerName);
+}
+
+NamespaceEntry* ConsoleNamespace::lookupRecursive(InternedString entryName)
+{
+   for (ConsoleNamespace* ns = this; ns; ns = ns->parent)
+      for (NamespaceEntry* e = ns->entries; e; e = e->next)
+         if (e->functionName == entryName)
+            return e;
+   return nullptr;
+}
+
+void ConsoleNamespace::buildLookupTable()
+{
+   if (!entries && parent)
+   {
+      if (parent->mLookupStamp != store().cacheStamp)
+         parent->buildLookupTable();
+      mLookupTable = parent->mLookupTable;
+      mLookupStamp = store().cacheStamp;
+      return;
+   }
+
+   std::unordered_set<InternedString> names;
+   for (ConsoleNamespace* ns = this; ns; ns = ns->parent)
+      for (NamespaceEntry* e = ns->entries; e; e = e->next)
+         names.insert(e->functionName);
+   size_t size = names.size() + names.size() / 2 + 1;
+   if (size % 2 == 0)
+      ++size;
+
+   auto table = std::make_shared<std::vector<NamespaceEntry*>>(size, nullptr);
+   for (ConsoleNamespace* ns = this; ns; ns = ns->parent)
+      for (NamespaceEntry* e = ns->entries; e; e = e->next)
+      {
+         size_t slot = (reinterpret_cast<uintptr_t>(e->functionName) >> 2) % size;
+         while ((*table)[slot] && (*table)[slot]->functionName != e->functionName)
+            slot = (slot + 1) % size;
+         if (!(*table)[slot])
+            (*table)[slot] = e;
+      }
+   mLookupTable = std::move(table);
+   mLookupStamp = store().cacheStamp;
+}
+
+NamespaceEntry* ConsoleNamespace::lookup(InternedString entryName)
+{
+   if (mLookupStamp != store().cacheStamp || !mLookupTable)
+      buildLookupTable();
+   std::vector<NamespaceEntry*>& table = *mLookupTable;
+   size_t size = table.size();
+   size_t slot = (reinterpret_cast<uintptr_t>(entryName) >> 2) % size;
+   while (NamespaceEntry* e = table[slot])
+   {
+      if (e->functionName == entryName)
+         return e;
+      slot = (slot + 1) % size;
+   }
+   return nullptr;
+}
+
+std::vector<NamespaceEntry*> ConsoleNamespace::entryList()
+{
+   if (mLookupStamp != store().cacheStamp || !mLookupTable)
+      buildLookupTable();
+   std::vector<NamespaceEntry*> list;
+   for (NamespaceEntry* e : *mLookupTable)
+      if (e)
+         list.push_back(e);
+   std::sort(list.begin(), list.end(),
+             [](NamespaceEntry* a, NamespaceEntry* b) { return compareNoCase(a->functionName, b->functionName) < 0; });
+   return list;
+}
+
+const char* ConsoleNamespace::completeName(const char* prefix, size_t prefixLength, bool forward)
+{
+   CompletionChooser chooser(prefix, prefixLength, forward);
+   for (NamespaceEntry* e : entryList())
+      if (e->kind >= NamespaceEntry::ScriptFunction)
+         chooser.offer(e->functionName);
+   return chooser.best();
+}
+
+// ---- packages -----------------------------------------------------------------
+
+namespace
+{
+void swapEntries(ConsoleNamespace* a, ConsoleNamespace* b)
+{
+   std::swap(a->entries, b->entries);
+   for (NamespaceEntry* e = a->entries; e; e = e->next)
+      e->ns = a;
+   for (NamespaceEntry* e = b->entries; e; e = e->next)
+      e->ns = b;
+}
+} // namespace
+
+const std::vector<InternedString>& ConsoleNamespace::activePackages() { return store().activePackages; }
+
+bool ConsoleNamespace::isPackage(InternedString packageName)
+{
+   for (ConsoleNamespace* ns = store().first; ns; ns = ns->nextNamespace)
+      if (ns->package == packageName)
+         return true;
+   return false;
+}
+
+void ConsoleNamespace::activatePackage(InternedString packageName)
+{
+   NamespaceStore& s = store();
+   if (s.activePackages.size() >= kMaxActivePackages)
+   {
+      Con::printText(Con::LevelNormal, Con::TypeGeneral,
+                     StrConvert::formatString("ActivatePackage(%s) failed - Max package limit reached: %d",
+                                              packageName, static_cast<int>(kMaxActivePackages)));
+      return;
+   }
+   if (std::find(s.activePackages.begin(), s.activePackages.end(), packageName) != s.activePackages.end())
+      return;
+   trashCache();
+   for (ConsoleNamespace* p = s.first; p; p = p->nextNamespace)
+   {
+      if (p->package != packageName)
+         continue;
+      ConsoleNamespace* base = find(p->name, nullptr);
+      p->parent = base->parent;
+      base->parent = p;
+      swapEntries(base, p);
+   }
+   s.activePackages.push_back(packageName);
+}
+
+void ConsoleNamespace::unlinkPackages(size_t downTo)
+{
+   NamespaceStore& s = store();
+   while (s.activePackages.size() > downTo)
+   {
+      InternedString packageName = s.activePackages.back();
+      for (ConsoleNamespace* p = s.first; p; p = p->nextNamespace)
+      {
+         if (p->package != packageName)
+            continue;
+         ConsoleNamespace* base = find(p->name, nullptr);
+         base->parent = p->parent;
+         p->parent = nullptr;
+         swapEntries(base, p);
+      }
+      s.activePackages.pop_back();
+   }
+}
+
+void ConsoleNamespace::deactivatePackage(InternedString packageName)
+{
+   NamespaceStore& s = store();
+   auto it = std::find(s.activePackages.begin(), s.activePackages.end(), packageName);
+   if (it == s.activePackages.end())
+      return;
+   trashCache();
+   unlinkPackages(static_cast<size_t>(it - s.activePackages.begin()));
+}
+
+void ConsoleNamespace::suspendPackages()
+{
+   NamespaceStore& s = store();
+   s.suspended = s.activePackages;
+   trashCache();
+   unlinkPackages(0);
+}
+
+void ConsoleNamespace::resumePackages()
+{
+   NamespaceStore& s = store();
+   std::vector<InternedString> names;
+   names.swap(s.suspended);
+   for (InternedString name : names)
+      activatePackage(name);
+}
+
+void ConsoleNamespace::shutdown()
+{
+   for (ConsoleNamespace* ns = store().first; ns; ns = ns->nextNamespace)
+      for (NamespaceEntry* e = ns->entries; e; e = e->next)
+         e->clear();
+}

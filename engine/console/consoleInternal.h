@@ -1,0 +1,216 @@
+#pragma once
+// Variables, namespaces and packages: the structures the compiler and the
+// interpreter build on.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+
+class CodeBlock;
+class AbstractClassRep;
+class ConsoleNamespace;
+struct ScriptState;
+
+// ---- variables --------------------------------------------------------------
+
+class VariableEntry
+{
+public:
+   enum Kind
+   {
+      KindText = -1,
+      KindFloat = -2,
+      KindInt = -3,
+      // 0 and above: a console type id, the value lives at `address`.
+   };
+
+   InternedString name = nullptr;
+   VariableEntry* next = nullptr;
+   int kind = KindText;
+   uint32_t intValue = 0;
+   float floatValue = 0.0f;
+   void* address = nullptr;
+
+   const char* getStringValue();
+   uint32_t getIntValue();
+   float getFloatValue();
+   void setStringValue(const char* text);
+   void setIntValue(uint32_t value);
+   void setFloatValue(float value);
+   /// Bound text that was never set reads as "".
+   bool isBound() const { return kind >= 0; }
+
+private:
+   friend class VariableTable;
+   // Text value; grows in steps of 16 and is never shrunk while the entry lives.
+   std::unique_ptr<char[]> mText;
+   size_t mTextSize = 0;
+};
+
+class VariableTable
+{
+public:
+   explicit VariableTable(ScriptState* state);
+   ~VariableTable();
+   VariableTable(const VariableTable&) = delete;
+   VariableTable& operator=(const VariableTable&) = delete;
+
+   VariableEntry* lookup(InternedString name) const;
+   /// Finds or creates.
+   VariableEntry* add(InternedString name);
+   void setVar(InternedString name, const char* value);
+   /// "" when absent (warning when Con::warnUndefinedVariables is on).
+   const char* getVar(InternedString name, bool* found = nullptr) const;
+   void reset();
+   /// Deletes the entries whose names match a '*'/'?' pattern (case-insensitive).
+   void deleteMatching(const char* pattern);
+   /// Writes matching entries as script assignments, or prints them when fileName is none.
+   void exportMatching(const char* pattern, const char* fileName, bool append);
+   /// Completion over names; nullptr when none.
+   const char* completeName(const char* prefix, size_t prefixLength, bool forward) const;
+   /// All entries, in no particular order.
+   std::vector<VariableEntry*> entries() const;
+   size_t size() const { return mCount; }
+   size_t bucketCount() const { return mBuckets.size(); }
+
+   ScriptState* state;
+   // For local frames: the call they belong to (the debugger reads these).
+   InternedString functionName = nullptr;
+   ConsoleNamespace* scopeNamespace = nullptr;
+   CodeBlock* codeBlock = nullptr;
+   uint32_t ip = 0;
+
+private:
+   size_t bucketOf(InternedString name) const;
+   void rehash(size_t bucketCount);
+
+   std::vector<VariableEntry*> mBuckets;
+   size_t mCount = 0;
+};
+
+struct ScriptState
+{
+   SimObject* thisObject = nullptr;
+   VariableEntry* selectedVariable = nullptr;
+   bool tracing = false;
+   VariableTable globalVars{this};
+   std::vector<std::unique_ptr<VariableTable>> stack;
+
+   VariableTable* topFrame() { return stack.empty() ? nullptr : stack.back().get(); }
+   void pushFrame(InternedString functionName, ConsoleNamespace* ns);
+   void popFrame();
+
+   // Interpreter variable access.
+   void setCurVarName(InternedString name);
+   void setCurVarNameCreate(InternedString name);
+   const char* getStringVariable();
+   uint32_t getIntVariable();
+   float getFloatVariable();
+   void setStringVariable(const char* value);
+   void setIntVariable(uint32_t value);
+   void setFloatVariable(float value);
+};
+
+/// The one script state of the process.
+extern ScriptState gEvalState;
+
+// ---- namespaces -------------------------------------------------------------
+
+class NamespaceEntry
+{
+public:
+   enum Kind
+   {
+      GroupMarker = -3,
+      OverloadMarker = -2,
+      InvalidFunction = -1,
+      ScriptFunction = 0,
+      StringCallbackType = 1,
+      IntCallbackType = 2,
+      FloatCallbackType = 3,
+      VoidCallbackType = 4,
+      BoolCallbackType = 5,
+   };
+
+   ConsoleNamespace* ns = nullptr;
+   NamespaceEntry* next = nullptr;
+   InternedString functionName = nullptr;
+   int kind = InvalidFunction;
+   int minArgs = 0;
+   int maxArgs = 0;
+   const char* usage = "";
+   InternedString packageName = nullptr;
+   CodeBlock* codeBlock = nullptr;
+   uint32_t functionOffset = 0;
+   union
+   {
+      StringCallback stringCallbackFunc;
+      IntCallback intCallbackFunc;
+      FloatCallback floatCallbackFunc;
+      VoidCallback voidCallbackFunc;
+      BoolCallback boolCallbackFunc;
+      const char* groupName;
+   } cb{};
+
+   const char* execute(int argc, const char** argv, ScriptState* state);
+   void clear();
+};
+
+class ConsoleNamespace
+{
+public:
+   InternedString name = nullptr;
+   InternedString package = nullptr;
+   ConsoleNamespace* parent = nullptr;
+   ConsoleNamespace* nextNamespace = nullptr;
+   AbstractClassRep* classRecord = nullptr;
+   int parentLinkCount = 0;
+   NamespaceEntry* entries = nullptr;
+   std::string lastGroupUsage;
+
+   /// The namespace of exactly this (name, package), created when absent.
+   static ConsoleNamespace* find(InternedString name, InternedString package = nullptr);
+   static ConsoleNamespace* global();
+   /// All namespaces, newest first.
+   static ConsoleNamespace* first();
+
+   bool linkToParent(ConsoleNamespace* parent);
+   NamespaceEntry* createLocalEntry(InternedString name);
+   void addScriptFunction(InternedString name, CodeBlock* block, uint32_t functionOffset);
+   void addCommand(InternedString name, StringCallback cb, const char* usage, int minArgs, int maxArgs);
+   void addCommand(InternedString name, IntCallback cb, const char* usage, int minArgs, int maxArgs);
+   void addCommand(InternedString name, FloatCallback cb, const char* usage, int minArgs, int maxArgs);
+   void addCommand(InternedString name, VoidCallback cb, const char* usage, int minArgs, int maxArgs);
+   void addCommand(InternedString name, BoolCallback cb, const char* usage, int minArgs, int maxArgs);
+   void addGroupMarker(const char* name, const char* usage);
+   void addOverloadMarker(const char* name, const char* usage);
+
+   NamespaceEntry* lookup(InternedString name);
+   NamespaceEntry* lookupRecursive(InternedString name);
+   const char* completeName(const char* prefix, size_t prefixLength, bool forward);
+   /// Every visible entry sorted by name, case-insensitively.
+   std::vector<NamespaceEntry*> entryList();
+
+   // Packages.
+   static void activatePackage(InternedString name);
+   static void deactivatePackage(InternedString name);
+   static bool isPackage(InternedString name);
+   static void suspendPackages();
+   static void resumePackages();
+   static const std::vector<InternedString>& activePackages();
+
+   /// Bumps the global cache stamp: every lookup cache becomes stale.
+   static void trashCache();
+   /// Releases script code held by every entry (console shutdown).
+   static void shutdown();
+
+private:
+   void buildLookupTable();
+   NamespaceEntry* addEntry(InternedString name);
+   static void unlinkPackages(size_t downTo);
+
+   std::shared_ptr<std::vector<NamespaceEntry*>> mLookupTable;
+   int mLookupStamp = -1;
+};

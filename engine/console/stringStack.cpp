@@ -1,0 +1,207 @@
+#include "console/stringStack.h"
+
+#include "console/console.h"
+#include "core/strConvert.h"
+
+StringStack gStringStack;
+
+StringStack::StringStack() : mBuffer(10240) {}
+
+void StringStack::ensure(size_t size)
+{
+   if (size <= mBuffer.size())
+      return;
+   size_t newSize = mBuffer.size();
+   while (newSize < size)
+      newSize = newSize * 2;
+   // Argument vectors handed to running commands point into the old buffer:
+   // keep it alive until the outermost script call has returned.
+   Buffer grown(newSize);
+   std::memcpy(grown.data(), mBuffer.data(), mBuffer.size());
+   mRetired.push_back(std::move(mBuffer));
+   mBuffer = std::move(grown);
+}
+
+void StringStack::releaseRetired()
+{
+   mRetired.clear();
+}
+
+void StringStack::setText(const char* text)
+{
+   if (!text)
+      text = "";
+   setText(text, static_cast<uint32_t>(std::strlen(text)));
+}
+
+void StringStack::setText(const char* text, uint32_t length)
+{
+   // The text may point into this buffer (a kept string); keep it valid
+   // across a resize by copying through an offset.
+   const char* base = mBuffer.data();
+   bool inside = text >= base && text < base + mBuffer.size();
+   size_t offset = inside ? static_cast<size_t>(text - base) : 0;
+   ensure(static_cast<size_t>(mStart) + length + 2 + 1024);
+   if (inside)
+      text = mBuffer.data() + offset;
+   std::memmove(mBuffer.data() + mStart, text, length);
+   mBuffer[mStart + length] = 0;
+   mLength = length;
+}
+
+void StringStack::setInt(uint32_t value)
+{
+   ensure(static_cast<size_t>(mStart) + 32);
+   mLength = static_cast<uint32_t>(
+      StrConvert::format(mBuffer.data() + mStart, 32, "%d", static_cast<int32_t>(value)));
+}
+
+void StringStack::setFloat(double value)
+{
+   ensure(static_cast<size_t>(mStart) + 32);
+   mLength = static_cast<uint32_t>(StrConvert::format(mBuffer.data() + mStart, 32, "%g", value));
+}
+
+void StringStack::keepText()
+{
+   if (mStartCount >= kMaxStack)
+   {
+      Con::error("String stack overflow.");
+      return;
+   }
+   mStartStack[mStartCount++] = mStart;
+   mStart += mLength;
+   mLength = 0;
+   ensure(static_cast<size_t>(mStart) + 1024);
+   mBuffer[mStart] = 0;
+}
+
+void StringStack::keepTextWith(char c)
+{
+   if (mStartCount >= kMaxStack)
+   {
+      Con::error("String stack overflow.");
+      return;
+   }
+   mStartStack[mStartCount++] = mStart;
+   mStart += mLength;
+   ensure(static_cast<size_t>(mStart) + 1024);
+   mBuffer[mStart] = c;
+   mBuffer[mStart + 1] = 0;
+   mStart += 1;
+   mLength = 0;
+}
+
+void StringStack::joinText()
+{
+   if (mStartCount == 0)
+      return;
+   mStart = mStartStack[--mStartCount];
+   mLength = static_cast<uint32_t>(std::strlen(mBuffer.data() + mStart));
+}
+
+void StringStack::joinTextTerminated()
+{
+   mBuffer[mStart] = 0;
+   joinText();
+}
+
+bool StringStack::compareText()
+{
+   if (mStartCount == 0)
+      return false;
+   uint32_t previous = mStartStack[--mStartCount];
+   const char* a = mBuffer.data() + mStart;
+   const char* b = mBuffer.data() + previous;
+   bool equal = true;
+   for (;; ++a, ++b)
+   {
+      char ca = (*a >= 'A' && *a <= 'Z') ? static_cast<char>(*a + 32) : *a;
+      char cb = (*b >= 'A' && *b <= 'Z') ? static_cast<char>(*b + 32) : *b;
+      if (ca != cb)
+      {
+         equal = false;
+         break;
+      }
+      if (!ca)
+         break;
+   }
+   mStart = previous;
+   mLength = 0;
+   mBuffer[mStart] = 0;
+   return equal;
+}
+
+void StringStack::dropText()
+{
+   if (mStartCount == 0)
+      return;
+   mStart = mStartStack[--mStartCount];
+   mLength = 0;
+   mBuffer[mStart] = 0;
+}
+
+bool StringStack::openArgumentFrame()
+{
+   if (mFrameCount >= kMaxStack || mStartCount >= kMaxStack)
+   {
+      Con::error("String stack overflow: too many nested calls.");
+      return false;
+   }
+   mFrameStack[mFrameCount++] = mStartCount;
+   mStartStack[mStartCount++] = mStart;
+   mStart += kReturnSpace;
+   mLength = 0;
+   ensure(static_cast<size_t>(mStart) + 1024);
+   mBuffer[mStart] = 0;
+   return true;
+}
+
+void StringStack::takeArguments(const char* name, uint32_t* argc, const char*** argv)
+{
+   if (mFrameCount == 0)
+   {
+      mArgv[0] = name;
+      *argc = 1;
+      *argv = mArgv;
+      return;
+   }
+   uint32_t frameStart = mFrameStack[--mFrameCount];
+   // Texts pushed since the frame: the start saved by openArgumentFrame is at
+   // frameStart; each pushArgument saved the start of one argument after it.
+   uint32_t count = mStartCount - frameStart - 1;
+   if (count > kMaxArgs)
+      count = kMaxArgs;
+   mArgv[0] = name;
+   for (uint32_t i = 0; i < count; ++i)
+      mArgv[i + 1] = mBuffer.data() + mStartStack[frameStart + 1 + i];
+   *argc = count + 1;
+   *argv = mArgv;
+   mStart = mStartStack[frameStart];
+   mStartCount = frameStart;
+   mLength = 0;
+}
+
+char* StringStack::argumentSpace(uint32_t size)
+{
+   size_t at = static_cast<size_t>(mStart) + mLength + 1 + mArgOffset;
+   ensure(at + size + 1024);
+   mArgOffset += size;
+   return mBuffer.data() + at;
+}
+
+char* StringStack::returnSpace(uint32_t size)
+{
+   ensure(static_cast<size_t>(mStart) + size + 1024);
+   return mBuffer.data() + mStart;
+}
+
+void StringStack::unwindTo(uint32_t frameDepth, uint32_t startDepth, uint32_t start)
+{
+   mFrameCount = frameDepth;
+   mStartCount = startDepth;
+   mStart = start;
+   mLength = 0;
+   ensure(static_cast<size_t>(mStart) + 1);
+   mBuffer[mStart] = 0;
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The interpreter's string stack: consecutive zero-terminated texts in one
+// growable buffer. The console's return and argument space live on it too.
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+class StringStack
+{
+public:
+   static constexpr uint32_t kMaxStack = 1024;
+   static constexpr uint32_t kMaxArgs = 20;
+   /// Room reserved in an argument frame for the callee's result.
+   static constexpr uint32_t kReturnSpace = 512;
+
+   StringStack();
+
+   /// The current string; valid until the next operation that writes.
+   char* currentText() { return mBuffer.data() + mStart; }
+   uint32_t length() const { return mLength; }
+
+   void setText(const char* text);
+   void setText(const char* text, uint32_t length);
+   void setInt(uint32_t value);
+   void setFloat(double value);
+
+   void keepText();
+   void keepTextWith(char c);
+   void pushArgument() { keepTextWith(0); }
+   void joinText();
+   void joinTextTerminated();
+   /// Case-insensitive comparison with the last kept string, which is dropped.
+   bool compareText();
+   /// Drops the last kept string (used to discard a value).
+   void dropText();
+
+   /// False (with nothing changed) when 1024 frames or starts are in use.
+   bool openArgumentFrame();
+   /// Closes the innermost frame; argv[0] = name, then the texts pushed since
+   /// the frame (at most 20 kept). Pointers stay valid until the next write.
+   void takeArguments(const char* name, uint32_t* argc, const char*** argv);
+
+   /// Space after the current string that survives while the current call's
+   /// arguments live (reset at each entry to exec).
+   char* argumentSpace(uint32_t size);
+   void resetArgumentSpace() { mArgOffset = 0; }
+   /// Return-buffer space at the current start.
+   char* returnSpace(uint32_t size);
+
+   uint32_t startDepth() const { return mStartCount; }
+   uint32_t frameDepth() const { return mFrameCount; }
+   bool startStackFull() const { return mStartCount >= kMaxStack; }
+
+   /// Restores the stack to a depth recorded earlier (error recovery).
+   void unwindTo(uint32_t frameDepth, uint32_t startDepth, uint32_t start);
+   uint32_t startOffset() const { return mStart; }
+
+   /// Frees buffers outgrown during a call; only safe when no script or
+   /// command call is running (the interpreter calls it when the outermost
+   /// exec returns).
+   void releaseRetired();
+
+private:
+   class Buffer
+   {
+   public:
+      Buffer() = default;
+      explicit Buffer(size_t size) : mData(new char[size]()), mSize(size) {}
+      char* data() { return mData.get(); }
+      const char* data() const { return mData.get(); }
+      size_t size() const { return mSize; }
+      char& operator[](size_t i) { return mData[i]; }
+
+   private:
+      std::unique_ptr<char[]> mData;
+      size_t mSize = 0;
+   };
+
+   void ensure(size_t size);
+
+   Buffer mBuffer;
+   std::vector<Buffer> mRetired;
+   uint32_t mStart = 0;
+   uint32_t mLength = 0;
+   uint32_t mArgOffset = 0;
+   uint32_t mStartStack[kMaxStack];
+   uint32_t mStartCount = 0;
+   uint32_t mFrameStack[kMaxStack];
+   uint32_t mFrameCount = 0;
+   const char* mArgv[kMaxArgs + 1];
+};
+
+/// The one string stack of the process.
+extern StringStack gStringStack;

@@ -1,0 +1,413 @@
+#include "game/demoGame.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "console/codeBlock.h"
+#include "console/console.h"
+#include "console/consoleInternal.h"
+#include "console/consoleTypes.h"
+#include "console/simManager.h"
+#include "core/strConvert.h"
+#include "core/stringTable.h"
+#include "platform/event.h"
+#include "platform/platform.h"
+
+namespace
+{
+constexpr uint32_t kMaxTickElapsed = 1024;
+constexpr uint32_t kAudioUpdatePeriod = 124;
+constexpr const char* kEntryScript = "main.cs";
+constexpr const char* kCompiledEntryScript = "main.cs.dso";
+
+std::string executablePath(const char* argv0)
+{
+   std::error_code ec;
+   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+   if (!ec)
+      return self.string();
+   return std::filesystem::absolute(argv0, ec).string();
+}
+
+// A player started from a shell shows its console on standard output, the
+// way the game's log reads; flushed per line so that a crash loses nothing.
+void printToStandardOutput(int, const char* text)
+{
+   std::fputs(text, stdout);
+   std::fputc('\n', stdout);
+   std::fflush(stdout);
+}
+
+void detectProcessor()
+{
+   Con::print("Processor Init:");
+   bool mmx = __builtin_cpu_supports("mmx");
+   bool sse = __builtin_cpu_supports("sse");
+   if (mmx)
+      Con::print("   MMX detected");
+   if (sse)
+      Con::print("   SSE detected");
+   // The math library picks its routines itself; these lines report what the
+   // processor offers, as games' logs expect.
+   if (mmx)
+      Con::print("   Installing MMX extensions");
+   if (sse)
+      Con::print("   Installing SSE extensions");
+   Con::print(" ");
+}
+} // namespace
+
+namespace Game
+{
+std::vector<std::string> splitCommandLine(const std::string& executable, const std::vector<std::string>& tail)
+{
+   std::vector<std::string> args{executable};
+   for (const std::string& piece : tail)
+   {
+      size_t i = 0;
+      while (i < piece.size())
+      {
+         while (i < piece.size() && std::isspace(static_cast<unsigned char>(piece[i])))
+            ++i;
+         size_t start = i;
+         while (i < piece.size() && !std::isspace(static_cast<unsigned char>(piece[i])))
+            ++i;
+         if (i > start)
+            args.push_back(piece.substr(start, i - start));
+      }
+   }
+   return args;
+}
+} // namespace Game
+
+int DemoGame::main(int argc, char** argv)
+{
+   std::vector<std::string> tail(argv + 1, argv + argc);
+   std::vector<std::string> args = Game::splitCommandLine(executablePath(argv[0]), tail);
+   std::vector<const char*> pointers;
+   for (const std::string& a : args)
+      pointers.push_back(a.c_str());
+
+   DemoGame game;
+   return game.runGame(static_cast<int>(pointers.size()), pointers.data());
+}
+
+int DemoGame::runGame(int argc, const char** argv)
+{
+   if (!initLibraries())
+      return 1;
+
+   Con::setIntVar("Game::argc", argc);
+   for (int i = 0; i < argc; ++i)
+      Con::setVar(StrConvert::formatString("Game::argv%d", i).c_str(), argv[i]);
+
+   bool started = initGame();
+   if (started)
+      mainLoop();
+   else
+      alertOK("Error", "Failed to initialize game, shutting down.");
+
+   Con::call({"onExit"});
+   shutdownGame();
+   shutdownLibraries();
+   // A game that could not start reports failure to whoever launched it.
+   return started ? 0 : 1;
+}
+
+bool DemoGame::initLibraries()
+{
+   StringTable::create();
+   Con::init();
+   Con::addOutputListener(printToStandardOutput);
+   detectProcessor();
+   platformStart();
+   return true;
+}
+
+bool DemoGame::initGame()
+{
+   Con::setFloatVar("Video::texResidentPercentage", -1.0f);
+   Con::setIntVar("Video::textureCacheMisses", -1);
+   Con::bindVar("timeScale", TypeF32, &timeScale);
+   Con::bindVar("timeAdvance", TypeS32, &timeAdvance);
+   Con::bindVar("frameSkip", TypeS32, &frameSkip);
+   Con::bindVar("Video::numTexelsLoaded", TypeS32, &numTexelsLoaded);
+   Con::bindVar("MasterServerAddress", TypeString, &masterServerAddress);
+   Sim::resetTime();
+   return runEntryScript();
+}
+
+bool DemoGame::runEntryScript()
+{
+   // The compiled entry script wins over the source; its version word is not
+   // checked here.
+   if (std::filesystem::exists(kCompiledEntryScript))
+   {
+      if (CodeBlock::execCompiledFile(kCompiledEntryScript))
+         return true;
+   }
+
+   std::ifstream file(kEntryScript, std::ios::binary);
+   if (!file)
+   {
+      std::string message = StrConvert::formatString("Failed to open \"%s\".", kEntryScript);
+      alertOK("Error", message.c_str());
+      return false;
+   }
+   std::string script((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+   Con::call({"eval", script.c_str()});
+   return true;
+}
+
+void DemoGame::mainLoop()
+{
+   while (running)
+   {
+      processJournal();
+      Platform::process();
+      runPendingConsoleLines();
+      Platform::timeProcess();
+   }
+}
+
+void DemoGame::shutdownGame() {}
+
+void DemoGame::shutdownLibraries()
+{
+   platformShutdown();
+   Con::shutdown();
+}
+
+void DemoGame::onTexturesLost() {}
+void DemoGame::onTexturesRestored() {}
+void DemoGame::onWindowRefresh() {}
+
+void DemoGame::handlePacketReceive(const Event&) {}
+void DemoGame::handleMouseMove(const Event&) {}
+void DemoGame::handleInput(const Event&) {}
+void DemoGame::handleConnectedAccept(const Event&) {}
+void DemoGame::handleConnectedReceive(const Event&)
+{
+   Con::print("Got bad connected receive event.");
+}
+void DemoGame::handleConnectedNotify(const Event&) {}
+
+void DemoGame::handleQuit()
+{
+   running = false;
+}
+
+void DemoGame::handleConsoleLine(const Event& event)
+{
+   // Typed lines run from the main loop between ticks, never inside the pump.
+   mPendingConsoleLines.push_back(std::get<ConsoleLineRecord>(event).line);
+}
+
+void DemoGame::runPendingConsoleLines()
+{
+   std::vector<std::string> lines;
+   lines.swap(mPendingConsoleLines);
+   for (const std::string& line : lines)
+      Con::call({"eval", line.c_str()});
+}
+
+uint32_t DemoGame::tickDelta(uint32_t elapsed, float scale, int32_t advance)
+{
+   if (elapsed > kMaxTickElapsed)
+      elapsed = kMaxTickElapsed;
+   if (advance != 0)
+      return static_cast<uint32_t>(advance);
+   return static_cast<uint32_t>(static_cast<int64_t>(static_cast<double>(elapsed) * scale));
+}
+
+void DemoGame::handleTimeTick(const Event& event)
+{
+   uint32_t elapsed = std::get<TimeTickRecord>(event).elapsedTime;
+   if (elapsed > kMaxTickElapsed)
+      elapsed = kMaxTickElapsed;
+   uint32_t delta = tickDelta(elapsed, timeScale, timeAdvance);
+
+   advanceVirtualTime(elapsed);
+   Sim::advanceTime(delta);
+
+   uint32_t now = realMilliseconds();
+   if (now - mLastAudioUpdate > kAudioUpdatePeriod)
+      mLastAudioUpdate = now;
+
+   ++frameCount;
+   updateFrameStatistics();
+   Con::setFloatVar("Sim::Time", static_cast<float>(Sim::getCurrentTime() * 0.001));
+}
+
+void DemoGame::updateFrameStatistics()
+{
+   FrameStatistics& s = mStats;
+   if (!s.initialized)
+   {
+      s.initialized = true;
+      s.lastReal = realMilliseconds() / 1000.0;
+      s.lastVirtual = virtualMilliseconds() / 1000.0;
+      s.nextUpdate = s.lastReal + 0.25;
+      s.realPeriod = s.virtualPeriod = 0.0;
+      s.frames = 0;
+   }
+   double real = realMilliseconds() * 0.001;
+   double virt = virtualMilliseconds() * 0.001;
+   if (++s.frames > 1)
+   {
+      s.realPeriod = (real - s.lastReal) * 0.07 + s.realPeriod * 0.93;
+      s.virtualPeriod = (virt - s.lastVirtual) * 0.07 + s.virtualPeriod * 0.93;
+   }
+   s.lastReal = real;
+   s.lastVirtual = virt;
+   double late = s.lastReal - s.nextUpdate;
+   if (late > 0.5)
+   {
+      if (s.realPeriod > 0.0)
+         Con::setVar("fps::real", StrConvert::formatString("%4.1f", 1.0 / s.realPeriod).c_str());
+      if (s.virtualPeriod > 0.0)
+         Con::setVar("fps::virtual", StrConvert::formatString("%4.1f", 1.0 / s.virtualPeriod).c_str());
+      s.nextUpdate = (late > 0.25 ? s.lastReal : s.nextUpdate) + 0.25;
+   }
+}
+
+// ---- console functions ----------------------------------------------------------
+
+namespace
+{
+std::string gModPaths;
+bool gCanvasCreated = false;
+
+/// Starts the video layer for createCanvas: the preferred mode from
+/// $pref::Video::resolution ("w h depth" or "wxhxdepth") and fullScreen.
+bool startVideo(const char* title)
+{
+   Con::print("Video Init:");
+   Con::print("   Accelerated OpenGL display device detected.");
+   Con::print("   Accelerated D3D device not detected.");
+   Con::print("   Voodoo 2 display device not detected.");
+   Con::print(" ");
+   Platform::setWindowTitle(title);
+
+   std::string resolution = Con::getVar("$pref::Video::resolution");
+   int values[3] = {800, 600, 16};
+   size_t pos = 0;
+   for (int i = 0; i < 3; ++i)
+   {
+      pos = resolution.find_first_not_of(" x", pos);
+      if (pos == std::string::npos)
+         break;
+      size_t end = i < 2 ? resolution.find_first_of(" x", pos) : std::string::npos;
+      values[i] = StrConvert::toInt(resolution.substr(pos, end == std::string::npos ? std::string::npos : end - pos).c_str());
+      pos = end;
+      if (pos == std::string::npos)
+         break;
+   }
+   bool fullScreen = Con::getBoolVar("$pref::Video::fullScreen", false);
+   if (values[0] <= 0 || values[1] <= 0)
+   {
+      values[0] = 800;
+      values[1] = 600;
+   }
+   return createGameWindow(values[0], values[1], fullScreen) || createGameWindow(800, 600, false);
+}
+} // namespace
+
+ConsoleFunction(createCanvas, bool, 2, 2, "createCanvas(windowTitle)")
+{
+   if (gCanvasCreated)
+   {
+      Con::error("Fatal: (%s @ %d) %s", __FILE__, __LINE__, "cCreateCanvas: canvas has already been instantiated");
+      std::exit(1);
+   }
+   if (!singleInstanceCheck(argv[1]))
+      return false;
+   if (!startVideo(argv[1]))
+   {
+      alertOK("Fatal error",
+              "Video mode initialization error. Please contact your video card vendor to obtain latest video drivers.");
+      std::exit(1);
+   }
+   gCanvasCreated = true;
+   return true;
+}
+
+ConsoleFunction(saveJournal, void, 2, 2, "saveJournal(fileName)")
+{
+   if (GameInterface* g = GameInterface::get())
+      g->saveJournal(argv[1]);
+}
+
+ConsoleFunction(playJournal, void, 2, 3, "playJournal(fileName [, break])")
+{
+   if (GameInterface* g = GameInterface::get())
+      g->playJournal(argv[1], argc > 2 && StrConvert::toBool(argv[2]));
+}
+
+ConsoleFunction(setModPaths, void, 2, 2, "setModPaths(paths)")
+{
+   std::string paths(argv[1]);
+   if (paths.size() > 511)
+      paths.resize(511);
+   std::string joined;
+   size_t start = 0;
+   while (start <= paths.size())
+   {
+      size_t end = paths.find(';', start);
+      if (end == std::string::npos)
+         end = paths.size();
+      if (end > start)
+      {
+         if (!joined.empty())
+            joined += ';';
+         joined += paths.substr(start, end - start);
+      }
+      start = end + 1;
+   }
+   gModPaths = joined;
+}
+
+ConsoleFunction(getModPaths, const char*, 1, 1, "getModPaths()")
+{
+   char* out = Con::returnBuffer(gModPaths.size() + 1);
+   std::memcpy(out, gModPaths.c_str(), gModPaths.size() + 1);
+   return out;
+}
+
+ConsoleFunction(getVersionNumber, int32_t, 1, 1, "getVersionNumber()")
+{
+   return 1200;
+}
+
+ConsoleFunction(getVersionString, const char*, 1, 1, "getVersionString()")
+{
+   char* out = Con::returnBuffer(32);
+   StrConvert::format(out, 32, "%5.3f", 1.2);
+   return out;
+}
+
+ConsoleFunction(getCompileTimeString, const char*, 1, 1, "getCompileTimeString()")
+{
+   return __DATE__ " at " __TIME__;
+}
+
+ConsoleFunction(getBuildString, const char*, 1, 1, "getBuildString()")
+{
+   return "Release";
+}
+
+ConsoleFunction(getSimTime, int32_t, 1, 1, "getSimTime()")
+{
+   return static_cast<int32_t>(Sim::getCurrentTime());
+}
+
+ConsoleFunction(getRealTime, int32_t, 1, 1, "getRealTime()")
+{
+   return static_cast<int32_t>(realMilliseconds());
+}

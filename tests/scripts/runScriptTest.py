@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""Runs the real player on one script-test case.
+
+A case is a folder holding case.json and the game files (main.cs and any
+fixtures). The folder is copied to a fresh temporary game folder, the player
+runs there headless, and what it printed or wrote is compared:
+
+  case.json keys:
+    "args":          extra command-line arguments (list), default []
+    "exit":          expected exit code, default 0
+    "stdout":        file (in the case folder) whose text must equal the
+                     player's standard output with the volatile parts removed
+    "stdout_contains": list of texts that must appear in standard output
+    "stderr_contains": list of texts that must appear in standard error
+    "files":         {"name in game folder": "expected file in case folder"}
+    "no_files":      names that must not exist after the run
+    "timeout":       seconds, default 30
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+
+def normalise(text):
+    return text.replace("\r\n", "\n")
+
+
+def main():
+    player, case_dir = sys.argv[1], sys.argv[2]
+    with open(os.path.join(case_dir, "case.json")) as f:
+        case = json.load(f)
+
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="scripttest-") as work:
+        game = os.path.join(work, "game")
+        shutil.copytree(case_dir, game, ignore=shutil.ignore_patterns("case.json", "expected*"))
+        env = dict(os.environ)
+        env.setdefault("SDL_VIDEODRIVER", "offscreen")
+        env.setdefault("SDL_AUDIODRIVER", "dummy")
+        env["XDG_DATA_HOME"] = os.path.join(work, "data")
+        env["XDG_RUNTIME_DIR"] = work
+        try:
+            proc = subprocess.run([player] + case.get("args", []), cwd=game, env=env,
+                                  stdin=subprocess.DEVNULL, capture_output=True,
+                                  timeout=case.get("timeout", 30))
+        except subprocess.TimeoutExpired:
+            print("FAIL: the player did not finish in time")
+            return 1
+        out = normalise(proc.stdout.decode("utf-8", "replace"))
+        err = normalise(proc.stderr.decode("utf-8", "replace"))
+
+        if proc.returncode != case.get("exit", 0):
+            failures.append("exit code %d, expected %d" % (proc.returncode, case.get("exit", 0)))
+        if "stdout" in case:
+            with open(os.path.join(case_dir, case["stdout"]), newline="") as f:
+                expected = normalise(f.read())
+            if out != expected:
+                failures.append("standard output differs:\n--- expected\n%s--- got\n%s" % (expected, out))
+        for text in case.get("stdout_contains", []):
+            if text not in out:
+                failures.append("standard output lacks %r" % text)
+        for text in case.get("stderr_contains", []):
+            if text not in err:
+                failures.append("standard error lacks %r" % text)
+        for name, expected_name in case.get("files", {}).items():
+            path = os.path.join(game, name)
+            if not os.path.exists(path):
+                failures.append("%s was not written" % name)
+                continue
+            with open(path, "rb") as f:
+                got = f.read()
+            with open(os.path.join(case_dir, expected_name), "rb") as f:
+                want = f.read()
+            if got != want:
+                failures.append("%s differs from %s:\n%r\n%r" % (name, expected_name, got[:400], want[:400]))
+        for name in case.get("no_files", []):
+            if os.path.exists(os.path.join(game, name)):
+                failures.append("%s should not exist" % name)
+
+        if failures:
+            print("FAIL:", "\n".join(failures))
+            print("--- stdout\n" + out + "--- stderr\n" + err)
+            return 1
+    print("PASS")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

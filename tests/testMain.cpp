@@ -1,0 +1,13 @@
+// The unit tests run with the console started, as engine code expects.
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+
+int main(int argc, char** argv)
+{
+   ::testing::InitGoogleTest(&argc, argv);
+   Con::init();
+   int result = RUN_ALL_TESTS();
+   Con::shutdown();
+   return result;
+}
