@@ -14,10 +14,12 @@
 #include "console/consoleInternal.h"
 #include "console/consoleTypes.h"
 #include "console/simManager.h"
+#include "core/frameAllocator.h"
 #include "core/strConvert.h"
 #include "core/stringTable.h"
 #include "platform/event.h"
 #include "platform/platform.h"
+#include "platform/platformAssert.h"
 
 namespace
 {
@@ -122,6 +124,8 @@ int DemoGame::runGame(int argc, const char** argv)
 
 bool DemoGame::initLibraries()
 {
+   PlatformAssert::create();
+   FrameAllocator::init();
    StringTable::create();
    Con::init();
    Con::addOutputListener(printToStandardOutput);
@@ -182,6 +186,9 @@ void DemoGame::shutdownLibraries()
 {
    platformShutdown();
    Con::shutdown();
+   StringTable::destroy();
+   FrameAllocator::destroy();
+   PlatformAssert::destroy();
 }
 
 void DemoGame::onTexturesLost() {}
@@ -321,11 +328,7 @@ bool startVideo(const char* title)
 
 ConsoleFunction(createCanvas, bool, 2, 2, "createCanvas(windowTitle)")
 {
-   if (gCanvasCreated)
-   {
-      Con::error("Fatal: (%s @ %d) %s", __FILE__, __LINE__, "cCreateCanvas: canvas has already been instantiated");
-      std::exit(1);
-   }
+   AssertFatal(!gCanvasCreated, "cCreateCanvas: canvas has already been instantiated");
    if (!singleInstanceCheck(argv[1]))
       return false;
    if (!startVideo(argv[1]))

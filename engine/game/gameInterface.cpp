@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "platform/event.h"
 #include "platform/platform.h"
+#include "platform/platformAssert.h"
 
 GameInterface* GameInterface::sInstance = nullptr;
 
@@ -42,7 +43,7 @@ void GameInterface::submitEvent(const Event& event)
 
 void GameInterface::dispatchEvent(const Event& event)
 {
-   if (!running || Platform::isAssertProcessing())
+   if (!running || PlatformAssert::processing())
       return;
    switch (event.type())
    {
