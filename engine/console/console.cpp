@@ -9,6 +9,7 @@
 #include "console/consoleInternal.h"
 #include "console/consoleTypes.h"
 #include "console/stringStack.h"
+#include "core/resManager.h"
 #include "core/strConvert.h"
 
 bool& consoleWarnUndefinedVariables();
@@ -523,7 +524,12 @@ bool expandScriptPath(char* out, size_t outSize, const char* path)
    };
 
    if (std::strncmp(path, "user/", 5) == 0)
-      return fits(con().userDataPath + (path + 4));
+   {
+      std::string folder = con().userDataPath;
+      if (folder.empty() && ResourceManager::get())
+         folder = ResourceManager::get()->userDataDirectory();
+      return fits(folder + (path + 4));
+   }
 
    CodeBlock* block = CodeBlock::getCurrentBlock();
    if (!block || !block->name)

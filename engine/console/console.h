@@ -88,7 +88,8 @@ size_t completeInput(char* buffer, size_t cursor, size_t maxLength, bool forward
 
 /// Expands "~/", "./" and "user/" script paths; false (and out empty) on error.
 bool expandScriptPath(char* out, size_t outSize, const char* path);
-/// The per-user data folder that "user/" paths name.
+/// Overrides the per-user data folder that "user/" paths name (the resource
+/// manager's data folder when empty).
 void setUserDataPath(const char* path);
 
 // ---- result and argument space ---------------------------------------------

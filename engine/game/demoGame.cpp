@@ -15,11 +15,15 @@
 #include "console/consoleTypes.h"
 #include "console/simManager.h"
 #include "core/frameAllocator.h"
+#include "core/resManager.h"
 #include "core/strConvert.h"
 #include "core/stringTable.h"
 #include "platform/event.h"
 #include "platform/platform.h"
 #include "platform/platformAssert.h"
+#include "platform/posix/terminalConsole.h"
+#include "platform/zaEventList.h"
+#include "platform/zaScriptEvent.h"
 
 namespace
 {
@@ -41,6 +45,9 @@ std::string executablePath(const char* argv0)
 // way the game's log reads; flushed per line so that a crash loses nothing.
 void printToStandardOutput(int, const char* text)
 {
+   // The terminal console, when on, prints the log above its prompt itself.
+   if (TerminalConsole* terminal = TerminalConsole::get(); terminal && terminal->isEnabled())
+      return;
    std::fputs(text, stdout);
    std::fputc('\n', stdout);
    std::fflush(stdout);
@@ -127,6 +134,7 @@ bool DemoGame::initLibraries()
    PlatformAssert::create();
    FrameAllocator::init();
    StringTable::create();
+   ResourceManager::create();
    Con::init();
    Con::addOutputListener(printToStandardOutput);
    detectProcessor();
@@ -144,6 +152,7 @@ bool DemoGame::initGame()
    Con::bindVar("Video::numTexelsLoaded", TypeS32, &numTexelsLoaded);
    Con::bindVar("MasterServerAddress", TypeString, &masterServerAddress);
    Sim::resetTime();
+   ZAEventList::instance().add(std::make_unique<ZAScriptEvent>());
    return runEntryScript();
 }
 
@@ -185,7 +194,9 @@ void DemoGame::shutdownGame() {}
 void DemoGame::shutdownLibraries()
 {
    platformShutdown();
+   ResourceManager::get()->purgeResources();
    Con::shutdown();
+   ResourceManager::destroy();
    StringTable::destroy();
    FrameAllocator::destroy();
    PlatformAssert::destroy();
@@ -288,7 +299,6 @@ void DemoGame::updateFrameStatistics()
 
 namespace
 {
-std::string gModPaths;
 bool gCanvasCreated = false;
 
 /// Starts the video layer for createCanvas: the preferred mode from
@@ -355,31 +365,15 @@ ConsoleFunction(playJournal, void, 2, 3, "playJournal(fileName [, break])")
 
 ConsoleFunction(setModPaths, void, 2, 2, "setModPaths(paths)")
 {
-   std::string paths(argv[1]);
-   if (paths.size() > 511)
-      paths.resize(511);
-   std::string joined;
-   size_t start = 0;
-   while (start <= paths.size())
-   {
-      size_t end = paths.find(';', start);
-      if (end == std::string::npos)
-         end = paths.size();
-      if (end > start)
-      {
-         if (!joined.empty())
-            joined += ';';
-         joined += paths.substr(start, end - start);
-      }
-      start = end + 1;
-   }
-   gModPaths = joined;
+   std::string_view paths(argv[1]);
+   ResourceManager::get()->setModPaths(paths.substr(0, 511));
 }
 
 ConsoleFunction(getModPaths, const char*, 1, 1, "getModPaths()")
 {
-   char* out = Con::returnBuffer(gModPaths.size() + 1);
-   std::memcpy(out, gModPaths.c_str(), gModPaths.size() + 1);
+   const std::string& paths = ResourceManager::get()->getModPaths();
+   char* out = Con::returnBuffer(paths.size() + 1);
+   std::memcpy(out, paths.c_str(), paths.size() + 1);
    return out;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "console/console.h"
 #include "game/demoGame.h"
 
@@ -32,8 +34,10 @@ TEST(DemoGameCommandLine, SplitsAtWhiteSpaceWithoutQuoting)
 
 TEST(DemoGameConsole, ModPathsDropEmptyPiecesAndVersionTexts)
 {
-   Con::call({"setModPaths", ";a;;b;"});
-   EXPECT_STREQ(Con::call({"getModPaths"}), "a;b");
+   std::filesystem::create_directories("modA");
+   std::filesystem::create_directories("modB");
+   Con::call({"setModPaths", ";modA;;modB;"});
+   EXPECT_STREQ(Con::call({"getModPaths"}), "modA;modB");
    EXPECT_STREQ(Con::call({"getVersionNumber"}), "1200");
    EXPECT_STREQ(Con::call({"getVersionString"}), "1.200");
    EXPECT_STREQ(Con::call({"getBuildString"}), "Release");

@@ -1,0 +1,330 @@
+// exec and compile: finding a script, using its compiled file when it is
+// current, compiling it when not, and the journal's record of every script
+// read.
+#include "console/scriptExec.h"
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "console/codeBlock.h"
+#include "console/console.h"
+#include "core/fileStream.h"
+#include "core/strConvert.h"
+#include "game/gameInterface.h"
+#include "platform/platformFile.h"
+
+// ---- file access ---------------------------------------------------------------------
+
+namespace ScriptFiles
+{
+bool exists(const char* path)
+{
+   return Platform::isFile(path);
+}
+
+bool modifiedTime(const char* path, int64_t& time)
+{
+   std::error_code error;
+   const auto stamp = std::filesystem::last_write_time(Platform::resolvePath(path), error);
+   if (error)
+      return false;
+   time = static_cast<int64_t>(stamp.time_since_epoch().count());
+   return true;
+}
+
+bool readBytes(const char* path, std::vector<uint8_t>& bytes)
+{
+   FileStream stream;
+   if (!stream.open(path, FileStream::ModeRead))
+      return false;
+   const uint32_t size = stream.getStreamSize();
+   bytes.resize(size);
+   return size == 0 || stream.readBytes(size, bytes.data());
+}
+
+bool writeBytes(const char* path, std::span<const uint8_t> bytes)
+{
+   FileStream stream;
+   if (!stream.open(path, FileStream::ModeWrite))
+      return false;
+   bool ok = bytes.empty() || stream.writeBytes(static_cast<uint32_t>(bytes.size()), bytes.data());
+   ok = stream.flush() && ok;
+   stream.close();
+   return ok;
+}
+
+void remove(const char* path)
+{
+   std::error_code error;
+   std::filesystem::remove(Platform::resolvePath(path), error);
+}
+} // namespace ScriptFiles
+
+namespace
+{
+// Journal participation: an exec asked to take part, and every exec nested in
+// it, records the scripts it reads (or reads them back in playback).
+uint32_t sExecDepth = 0;
+constexpr uint32_t kNoJournalDepth = UINT32_MAX;
+uint32_t sJournalDepth = kNoJournalDepth;
+
+class ExecDepth
+{
+public:
+   explicit ExecDepth(bool journalArg)
+   {
+      ++sExecDepth;
+      GameInterface* game = GameInterface::get();
+      const bool journalOn = game && (game->isJournalWriting() || game->isJournalReading());
+      mJournaled = journalOn && (journalArg || sExecDepth > sJournalDepth);
+      if (mJournaled && sJournalDepth == kNoJournalDepth)
+         sJournalDepth = sExecDepth;
+   }
+   ~ExecDepth()
+   {
+      if (sJournalDepth == sExecDepth)
+         sJournalDepth = kNoJournalDepth;
+      --sExecDepth;
+   }
+   ExecDepth(const ExecDepth&) = delete;
+   ExecDepth& operator=(const ExecDepth&) = delete;
+
+   bool journaled() const { return mJournaled; }
+
+private:
+   bool mJournaled = false;
+};
+
+bool endsWithNoCase(std::string_view text, std::string_view suffix)
+{
+   if (text.size() < suffix.size())
+      return false;
+   text.remove_prefix(text.size() - suffix.size());
+   for (size_t i = 0; i < suffix.size(); ++i)
+   {
+      char c = text[i];
+      if (c >= 'A' && c <= 'Z')
+         c = static_cast<char>(c + 32);
+      if (c != suffix[i])
+         return false;
+   }
+   return true;
+}
+
+/// A source text; false when it cannot be read or is empty.
+bool readSource(const char* path, std::string& text)
+{
+   std::vector<uint8_t> bytes;
+   if (!ScriptFiles::readBytes(path, bytes) || bytes.empty())
+      return false;
+   text.assign(bytes.begin(), bytes.end());
+   return true;
+}
+
+/// The bytes of a usable compiled file (version word first, deciphered when
+/// asked); an older version is reported and ignored.
+bool loadCompiled(const std::string& dsoPath, bool enciphered, std::vector<uint8_t>& compiled)
+{
+   std::vector<uint8_t> bytes;
+   if (!ScriptFiles::readBytes(dsoPath.c_str(), bytes))
+      return false;
+   if (enciphered)
+   {
+      if (!CodeBlock::decipher(bytes, compiled))
+         return false;
+   }
+   else
+      compiled = std::move(bytes);
+   if (compiled.size() < 4)
+      return false;
+   const uint32_t version = uint32_t(compiled[0]) | uint32_t(compiled[1]) << 8 | uint32_t(compiled[2]) << 16 |
+                            uint32_t(compiled[3]) << 24;
+   if (version != kCompiledScriptVersion)
+   {
+      Con::warn("exec: Found an old DSO (%s, ver %d < %d), ignoring.", dsoPath.c_str(), int(version),
+                int(kCompiledScriptVersion));
+      return false;
+   }
+   return true;
+}
+
+/// Loads compiled bytes as a new unit and runs its top-level code.
+bool runCompiled(InternedString scriptName, const std::vector<uint8_t>& compiled, bool noCalls)
+{
+   CodeBlock* block = new CodeBlock;
+   if (!block->read(scriptName, std::span<const uint8_t>(compiled).subspan(4)))
+   {
+      delete block;
+      return false;
+   }
+   block->exec(0, scriptName, nullptr, 0, nullptr, noCalls, nullptr);
+   return true;
+}
+
+// ---- the journal's record of a script: name (length byte + text), a byte that is
+// 1 when the file could be read, then the text length (u32) and the text.
+
+bool journalRead(GameInterface* game, void* data, size_t size)
+{
+   return game->journalRead(std::span<uint8_t>(static_cast<uint8_t*>(data), size));
+}
+
+void journalWrite(GameInterface* game, const void* data, size_t size)
+{
+   game->journalWrite(std::span<const uint8_t>(static_cast<const uint8_t*>(data), size));
+}
+
+bool execJournaled(const char* path, bool noCalls)
+{
+   GameInterface* game = GameInterface::get();
+   std::string text;
+   if (game->isJournalReading())
+   {
+      uint8_t nameLength = 0, readable = 0;
+      char name[256];
+      uint8_t lengthBytes[4] = {};
+      bool ok = journalRead(game, &nameLength, 1) && journalRead(game, name, nameLength) &&
+                journalRead(game, &readable, 1);
+      if (ok && readable)
+      {
+         ok = journalRead(game, lengthBytes, 4);
+         const uint32_t length = uint32_t(lengthBytes[0]) | uint32_t(lengthBytes[1]) << 8 |
+                                 uint32_t(lengthBytes[2]) << 16 | uint32_t(lengthBytes[3]) << 24;
+         if (ok)
+         {
+            text.resize(length);
+            ok = length == 0 || journalRead(game, text.data(), length);
+         }
+      }
+      if (!ok || !readable)
+      {
+         Con::error("Journal script read (failed) for %s", path);
+         return false;
+      }
+      Con::print("Executing (journal-read) %s.", path);
+      CodeBlock::compileExec(intern(path), text.c_str(), noCalls);
+      return true;
+   }
+
+   const bool readable = readSource(path, text);
+   const size_t nameLength = std::min<size_t>(std::strlen(path), 255);
+   const uint8_t header[1] = {static_cast<uint8_t>(nameLength)};
+   journalWrite(game, header, 1);
+   journalWrite(game, path, nameLength);
+   const uint8_t flag = readable ? 1 : 0;
+   journalWrite(game, &flag, 1);
+   if (!readable)
+   {
+      Con::warn(Con::TypeScript, "Missing file: %s!", path);
+      return false;
+   }
+   const uint32_t length = static_cast<uint32_t>(text.size());
+   const uint8_t lengthBytes[4] = {uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16), uint8_t(length >> 24)};
+   journalWrite(game, lengthBytes, 4);
+   journalWrite(game, text.data(), text.size());
+   Con::print("Executing %s.", path);
+   CodeBlock::compileExec(intern(path), text.c_str(), noCalls);
+   return true;
+}
+
+bool execScript(const char* file, bool noCalls, bool journalArg, bool enciphered)
+{
+   ExecDepth depth(journalArg && !enciphered);
+
+   // An expansion error leaves the path empty, which fails the name check.
+   char path[1024];
+   Con::expandScriptPath(path, sizeof(path), file);
+   if (!std::strrchr(path, '.'))
+   {
+      Con::error(Con::TypeScript, "exec: invalid script file name %s.", path);
+      return false;
+   }
+   if (!enciphered && depth.journaled())
+      return execJournaled(path, noCalls);
+
+   const InternedString scriptName = intern(path);
+   const bool compiledKind = !endsWithNoCase(path, ".mis");
+   const std::string dsoPath = std::string(path) + ".dso";
+   int64_t sourceTime = 0, dsoTime = 0;
+   const bool haveSource = ScriptFiles::exists(path) && ScriptFiles::modifiedTime(path, sourceTime);
+   const bool haveDso =
+      compiledKind && ScriptFiles::exists(dsoPath.c_str()) && ScriptFiles::modifiedTime(dsoPath.c_str(), dsoTime);
+
+   std::vector<uint8_t> compiled;
+   if (haveDso && (!haveSource || sourceTime <= dsoTime) && loadCompiled(dsoPath, enciphered, compiled))
+   {
+      Con::print("Loading compiled script %s.", path);
+      if (runCompiled(scriptName, compiled, noCalls))
+         return true;
+      // A damaged compiled file is replaced from its source when there is one.
+      if (!haveSource)
+         return false;
+   }
+   if (!haveSource)
+   {
+      Con::warn(Con::TypeScript, "Missing file: %s!", path);
+      return false;
+   }
+
+   std::string source;
+   if (!readSource(path, source))
+   {
+      Con::error(Con::TypeScript, "exec: invalid script file %s.", path);
+      return false;
+   }
+   if (!compiledKind)
+   {
+      Con::print("Executing %s.", path);
+      CodeBlock::compileExec(scriptName, source.c_str(), noCalls);
+      return true;
+   }
+   Con::print("Compiling %s...", path);
+   if (!CodeBlock::compileToFile(dsoPath.c_str(), scriptName, source.c_str(), enciphered) ||
+       !loadCompiled(dsoPath, enciphered, compiled))
+      return false;
+   Con::print("Loading compiled script %s.", path);
+   return runCompiled(scriptName, compiled, noCalls);
+}
+
+bool compileScript(const char* file, bool enciphered)
+{
+   char path[1024];
+   Con::expandScriptPath(path, sizeof(path), file);
+   std::string source;
+   if (!path[0] || !readSource(path, source))
+   {
+      Con::error(Con::TypeScript, "compile: invalid script file %s.", path);
+      return false;
+   }
+   Con::print("Compiling %s...", path);
+   const std::string dsoPath = std::string(path) + ".dso";
+   return CodeBlock::compileToFile(dsoPath.c_str(), intern(path), source.c_str(), enciphered);
+}
+} // namespace
+
+ConsoleFunction(exec, bool, 2, 4, "(fileName [, nocalls [, journalScript]])")
+{
+   const bool noCalls = argc > 2 && StrConvert::toBool(argv[2]);
+   const bool journal = argc > 3 && StrConvert::toBool(argv[3]);
+   return execScript(argv[1], noCalls, journal, false);
+}
+
+ConsoleFunction(compile, bool, 2, 2, "(fileName)")
+{
+   return compileScript(argv[1], false);
+}
+
+ConsoleFunction(execEncrypted, bool, 2, 3, "(fileName [, nocalls])")
+{
+   const bool noCalls = argc > 2 && StrConvert::toBool(argv[2]);
+   return execScript(argv[1], noCalls, false, true);
+}
+
+ConsoleFunction(compileEncrypted, bool, 2, 2, "(fileName)")
+{
+   return compileScript(argv[1], true);
+}

@@ -1,0 +1,3 @@
+#include "console/simDataBlockGroup.h"
+
+IMPLEMENT_CONOBJECT(SimDataBlockGroup);

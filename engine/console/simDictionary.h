@@ -1,0 +1,41 @@
+#pragma once
+// Lookup tables of the object system: objects by id and objects by name.
+// Names are not unique; a name lookup finds the object that took the name
+// most recently, and the earlier one again once that one leaves.
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "core/stringTable.h"
+
+class SimObject;
+
+class SimIdDictionary
+{
+public:
+   static constexpr uint32_t kBucketCount = 4096;
+
+   SimIdDictionary();
+   void insert(SimObject* object);
+   void remove(SimObject* object);
+   SimObject* find(uint32_t id) const;
+
+private:
+   // Chained through SimObject::nextInIdBucket, newest at the head.
+   std::vector<SimObject*> mBuckets;
+};
+
+class SimNameDictionary
+{
+public:
+   /// Objects without a name are not stored.
+   void insert(SimObject* object);
+   void remove(SimObject* object);
+   SimObject* find(InternedString name) const;
+   void clear() { mTable.clear(); }
+   size_t size() const;
+
+private:
+   // Objects of one name in the order they took it.
+   std::unordered_map<InternedString, std::vector<SimObject*>> mTable;
+};

@@ -1,0 +1,717 @@
+#include "console/simObject.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "console/console.h"
+#include "console/consoleInternal.h"
+#include "console/dynamicFieldTable.h"
+#include "console/simDictionary.h"
+#include "console/simEvents.h"
+#include "console/simGroup.h"
+#include "console/simManager.h"
+#include "core/strConvert.h"
+
+IMPLEMENT_CONOBJECT(SimObject);
+
+namespace
+{
+constexpr const char* kWriteBegin = "//--- OBJECT WRITE BEGIN ---";
+constexpr const char* kWriteEnd = "//--- OBJECT WRITE END ---";
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+int compareNoCase(const char* a, const char* b)
+{
+   for (; *a && lower(*a) == lower(*b); ++a, ++b)
+   {
+   }
+   return static_cast<unsigned char>(lower(*a)) - static_cast<unsigned char>(lower(*b));
+}
+
+bool startsWithNoCase(const char* text, const char* prefix, size_t length)
+{
+   for (size_t i = 0; i < length; ++i)
+      if (!text[i] || lower(text[i]) != lower(prefix[i]))
+         return false;
+   return true;
+}
+
+void appendIndent(std::string& out, uint32_t indent) { out.append(static_cast<size_t>(indent) * 3, ' '); }
+
+/// Filename fields are saved relative to the file being written ("./...")
+/// or to its mod ("~/..."), so that a saved object moves with its folder.
+std::string relativeFilename(const std::string& value)
+{
+   std::string docRoot = Con::getVar("$DocRoot");
+   if (!docRoot.empty() && value.size() >= docRoot.size() &&
+       startsWithNoCase(value.c_str(), docRoot.c_str(), docRoot.size()))
+      return "." + value.substr(docRoot.size() - 1);
+   std::string modRoot = Con::getVar("$ModRoot");
+   if (!modRoot.empty() && value.size() >= modRoot.size() &&
+       startsWithNoCase(value.c_str(), modRoot.c_str(), modRoot.size()))
+      return "~" + value.substr(modRoot.size() - 1);
+   return value;
+}
+
+char* fieldBase(SimObject* object, const FieldRecord& field)
+{
+   // Offsets are taken from the most derived class; registered classes use
+   // single, non-virtual inheritance, so every base starts at the same address.
+   return reinterpret_cast<char*>(object) + field.byteOffset;
+}
+
+InternedString indexedName(InternedString fieldName, const char* arrayText, bool insert)
+{
+   std::string key = std::string(fieldName) + arrayText;
+   if (insert)
+      return intern(key);
+   return StringTable::instance() ? StringTable::instance()->find(key) : nullptr;
+}
+
+/// Completion candidates: the smallest after the word (forward) or the
+/// largest before it (backward; the largest of all when only the base is typed).
+class MemberChooser
+{
+public:
+   MemberChooser(const char* word, size_t baseLength, bool forward)
+      : mWord(word), mBaseLength(baseLength), mForward(forward), mOnlyBase(std::strlen(word) == baseLength)
+   {
+   }
+
+   void offer(const char* candidate)
+   {
+      if (!candidate || !startsWithNoCase(candidate, mWord, mBaseLength))
+         return;
+      if (mForward)
+      {
+         if (compareNoCase(candidate, mWord) > 0 && (!mBest || compareNoCase(candidate, mBest) < 0))
+            mBest = candidate;
+      }
+      else if (mOnlyBase || compareNoCase(candidate, mWord) < 0)
+      {
+         if (!mBest || compareNoCase(candidate, mBest) > 0)
+            mBest = candidate;
+      }
+   }
+
+   const char* best() const { return mBest; }
+
+private:
+   const char* mWord;
+   size_t mBaseLength;
+   bool mForward;
+   bool mOnlyBase;
+   const char* mBest = nullptr;
+};
+
+/// Links `child` under `parent` unless that would close a loop in the
+/// namespace chain (a script naming a class's own ancestor as its class):
+/// lookups through a looped chain would never end.
+bool linkWithoutLoop(ConsoleNamespace* child, ConsoleNamespace* parent)
+{
+   for (ConsoleNamespace* walk = parent; walk; walk = walk->parent)
+      if (walk == child || (walk->name == child->name && walk->name))
+      {
+         Con::error("Error: cannot change namespace parent linkage for %s from %s to %s.",
+                    child->name ? child->name : "",
+                    child->parent && child->parent->name ? child->parent->name : "",
+                    parent->name ? parent->name : "");
+         return false;
+      }
+   return child->linkToParent(parent);
+}
+
+/// Restores $DocRoot and $ModRoot however a save ends.
+struct SaveRoots
+{
+   SaveRoots(const std::string& docRoot, const std::string& modRoot)
+   {
+      Con::setVar("$DocRoot", docRoot.c_str());
+      Con::setVar("$ModRoot", modRoot.c_str());
+   }
+   ~SaveRoots()
+   {
+      Con::setVar("$DocRoot", "");
+      Con::setVar("$ModRoot", "");
+   }
+};
+} // namespace
+
+// ---- life cycle -----------------------------------------------------------------------
+
+SimObject::SimObject() = default;
+
+SimObject::~SimObject()
+{
+   // An object freed without unregistration must still leave every table
+   // and every holder of a pointer to it.
+   if (ownerGroup)
+      ownerGroup->removeMember(this);
+   clearWatches();
+   notifyWatchers();
+   if (mRegistered)
+   {
+      if (SimIdDictionary* ids = Sim::idDictionary())
+         ids->remove(this);
+      if (SimNameDictionary* names = Sim::nameDictionary())
+         names->remove(this);
+      mRegistered = false;
+   }
+   Sim::cancelObjectEvents(this);
+}
+
+bool SimObject::registerSelf(const char* name)
+{
+   if (mRegistered)
+      return isProperlyAdded();
+   SimIdDictionary* ids = Sim::idDictionary();
+   if (!ids)
+   {
+      Con::error("SimObject::registerSelf - the object system is not running.");
+      return false;
+   }
+   if (name)
+      assignName(name);
+   clearFlags(FlagDeleted | FlagRemoved);
+   if (objectId == 0)
+      objectId = Sim::nextObjectId();
+   ids->insert(this);
+   Sim::nameDictionary()->insert(this);
+   mRegistered = true;
+   if (!onAdd())
+   {
+      unregisterSelf();
+      return false;
+   }
+   return true;
+}
+
+void SimObject::unregisterSelf()
+{
+   if (isFlagSet(FlagRemoved))
+      return;
+   setFlags(FlagRemoved);
+   removeFromSim();
+}
+
+void SimObject::deleteSelf()
+{
+   if (mDeleting)
+      return;
+   if (isFlagSet(FlagRemoved))
+   {
+      // Already out of the object system, or on its way out. While its own
+      // unregistration runs, or while its group is being deleted, whoever
+      // started that frees it; otherwise nothing else will.
+      setFlags(FlagDeleted);
+      if (mUnregistering || (ownerGroup && static_cast<SimObject*>(ownerGroup)->mDeleting))
+         return;
+      delete this;
+      return;
+   }
+   mDeleting = true;
+   setFlags(FlagDeleted | FlagRemoved);
+   removeFromSim();
+   delete this;
+}
+
+void SimObject::removeFromSim()
+{
+   mUnregistering = true;
+   onRemove();
+   clearWatches();
+   if (ownerGroup)
+      ownerGroup->removeMember(this);
+   notifyWatchers();
+   if (mRegistered)
+   {
+      if (SimIdDictionary* ids = Sim::idDictionary())
+         ids->remove(this);
+      if (SimNameDictionary* names = Sim::nameDictionary())
+         names->remove(this);
+      mRegistered = false;
+   }
+   Sim::cancelObjectEvents(this);
+   mUnregistering = false;
+}
+
+void SimObject::setObjectId(uint32_t id)
+{
+   SimIdDictionary* ids = Sim::idDictionary();
+   if (mRegistered && ids)
+   {
+      ids->remove(this);
+      objectId = id ? id : Sim::nextObjectId();
+      ids->insert(this);
+   }
+   else
+      objectId = id;
+}
+
+void SimObject::assignName(const char* name)
+{
+   Con::print("Creating named object %s with id %d", name ? name : "", static_cast<int>(objectId));
+   InternedString newName = name && name[0] ? intern(name) : nullptr;
+   SimNameDictionary* names = mRegistered ? Sim::nameDictionary() : nullptr;
+   if (ownerGroup)
+      ownerGroup->memberNameChanging(this, false);
+   if (names)
+      names->remove(this);
+   objectName = newName;
+   if (ownerGroup)
+      ownerGroup->memberNameChanging(this, true);
+   if (names)
+      names->insert(this);
+   onNameSet(objectName ? objectName : "");
+}
+
+bool SimObject::isLocked()
+{
+   const char* value = dynamicFields ? dynamicFields->get(intern("locked")) : nullptr;
+   return value && StrConvert::toBool(value);
+}
+
+bool SimObject::isHidden()
+{
+   const char* value = dynamicFields ? dynamicFields->get(intern("hidden")) : nullptr;
+   return value && StrConvert::toBool(value);
+}
+
+// ---- hooks -------------------------------------------------------------------------------
+
+bool SimObject::acceptArguments(int argc, const char**) { return argc == 0; }
+
+bool SimObject::onAdd()
+{
+   setFlags(FlagAdded);
+   AbstractClassRep* rep = classRecord();
+   objectNamespace = rep ? rep->classNamespace : nullptr;
+   return true;
+}
+
+void SimObject::onRemove() { clearFlags(FlagAdded); }
+
+SimObject* SimObject::findChild(const char*) { return nullptr; }
+
+void SimObject::linkScriptNamespaces(InternedString superClass, InternedString className)
+{
+   ConsoleNamespace* current = objectNamespace;
+   auto link = [&current](InternedString name) {
+      if (!name || !name[0] || !current)
+         return;
+      ConsoleNamespace* ns = ConsoleNamespace::find(name);
+      if (linkWithoutLoop(ns, current))
+         current = ns;
+   };
+   link(superClass);
+   link(className);
+   link(objectName);
+   objectNamespace = current;
+}
+
+// ---- notifications ------------------------------------------------------------------------
+
+void SimObject::watchObject(SimObject* watcher, SimObject* watched)
+{
+   if (!watcher || !watched)
+      return;
+   watched->notifyList.push_back(NotifyRecord{NotifyOnDelete, watcher});
+   watcher->notifyList.push_back(NotifyRecord{NotifyWatching, watched});
+}
+
+void SimObject::unwatchObject(SimObject* watcher, SimObject* watched)
+{
+   if (!watcher || !watched)
+      return;
+   watched->removeNotify(NotifyOnDelete, watcher);
+   watcher->removeNotify(NotifyWatching, watched);
+}
+
+void SimObject::removeNotify(int32_t kind, void* target)
+{
+   for (size_t i = notifyList.size(); i-- > 0;)
+      if (notifyList[i].kind == kind && notifyList[i].target == target)
+      {
+         notifyList.erase(notifyList.begin() + static_cast<std::ptrdiff_t>(i));
+         return;
+      }
+}
+
+void SimObject::clearWatches()
+{
+   for (size_t i = notifyList.size(); i-- > 0;)
+   {
+      if (i >= notifyList.size() || notifyList[i].kind != NotifyWatching)
+         continue;
+      SimObject* watched = static_cast<SimObject*>(notifyList[i].target);
+      notifyList.erase(notifyList.begin() + static_cast<std::ptrdiff_t>(i));
+      watched->removeNotify(NotifyOnDelete, this);
+   }
+}
+
+void SimObject::notifyWatchers()
+{
+   while (!notifyList.empty())
+   {
+      NotifyRecord record = notifyList.back();
+      notifyList.pop_back();
+      switch (record.kind)
+      {
+      case NotifyOnDelete:
+      {
+         SimObject* watcher = static_cast<SimObject*>(record.target);
+         watcher->removeNotify(NotifyWatching, this);
+         watcher->onWatchedDeleted(this);
+         break;
+      }
+      case NotifyPointer:
+         *static_cast<SimObject**>(record.target) = nullptr;
+         break;
+      case NotifyWatching:
+         static_cast<SimObject*>(record.target)->removeNotify(NotifyOnDelete, this);
+         break;
+      default:
+         break;
+      }
+   }
+}
+
+void SimObject::addPointerRef(SimObject** pointer) { notifyList.push_back(NotifyRecord{NotifyPointer, pointer}); }
+
+void SimObject::removePointerRef(SimObject** pointer) { removeNotify(NotifyPointer, pointer); }
+
+// ---- fields ----------------------------------------------------------------------------------
+
+const char* SimObject::getFieldText(InternedString fieldName, const char* arrayText)
+{
+   if (!fieldName)
+      return "";
+   bool indexed = arrayText && arrayText[0];
+   if (isFlagSet(FlagStaticFieldsOpen))
+   {
+      AbstractClassRep* rep = classRecord();
+      if (const FieldRecord* field = rep ? rep->findFieldRecord(fieldName) : nullptr)
+      {
+         if (!field->holdsValue())
+            return "";
+         int index = 0;
+         if (indexed)
+         {
+            index = StrConvert::toInt(arrayText);
+            if (index < 0 || index >= field->elementCount)
+               return "";
+         }
+         else if (field->elementCount != 1)
+            return "";
+         return Con::getTypeText(field->typeId, fieldBase(this, *field), index, field->enumTable, field->flagMask);
+      }
+   }
+   if (isFlagSet(FlagDynamicFieldsOpen) && dynamicFields)
+   {
+      InternedString key = indexed ? indexedName(fieldName, arrayText, false) : fieldName;
+      const char* value = key ? dynamicFields->get(key) : nullptr;
+      return value ? value : "";
+   }
+   return "";
+}
+
+void SimObject::setFieldText(InternedString fieldName, const char* arrayText, const char* value)
+{
+   if (!fieldName)
+      return;
+   if (!value)
+      value = "";
+   bool indexed = arrayText && arrayText[0];
+   if (isFlagSet(FlagStaticFieldsOpen))
+   {
+      AbstractClassRep* rep = classRecord();
+      if (const FieldRecord* field = rep ? rep->findFieldRecord(fieldName) : nullptr)
+      {
+         if (field->holdsValue())
+         {
+            int index = indexed ? StrConvert::toInt(arrayText) : 0;
+            if (index >= 0 && index < field->elementCount)
+            {
+               const char* argv[1] = {value};
+               Con::setTypeText(field->typeId, fieldBase(this, *field), index, 1, argv, field->enumTable,
+                                field->flagMask);
+            }
+         }
+         onFieldModified(fieldName);
+         return;
+      }
+   }
+   if (!isFlagSet(FlagDynamicFieldsOpen))
+      return;
+   if (!dynamicFields)
+      dynamicFields = std::make_unique<DynamicFieldTable>();
+   dynamicFields->set(indexed ? indexedName(fieldName, arrayText, true) : fieldName, value);
+}
+
+void SimObject::copyFieldsFrom(SimObject* source)
+{
+   if (!source || source == this)
+      return;
+   AbstractClassRep* rep = classRecord();
+   if (rep && source->classRecord() == rep)
+      for (const FieldRecord& field : rep->fieldList)
+      {
+         if (!field.holdsValue())
+            continue;
+         for (int i = 0; i < field.elementCount; ++i)
+         {
+            std::string text = Con::getTypeText(field.typeId, fieldBase(source, field), i, field.enumTable,
+                                                field.flagMask);
+            const char* argv[1] = {text.c_str()};
+            Con::setTypeText(field.typeId, fieldBase(this, field), i, 1, argv, field.enumTable, field.flagMask);
+         }
+      }
+   if (source->dynamicFields)
+      dynamicFields = std::make_unique<DynamicFieldTable>(*source->dynamicFields);
+   else
+      dynamicFields.reset();
+}
+
+const char* SimObject::completeMember(const char* word, size_t baseLength, bool forward)
+{
+   MemberChooser chooser(word, baseLength, forward);
+   if (AbstractClassRep* rep = classRecord())
+      for (const FieldRecord& field : rep->fieldList)
+         if (field.holdsValue())
+            chooser.offer(field.fieldName);
+   if (dynamicFields)
+      dynamicFields->forEach([&chooser](const DynamicFieldTable::Entry& entry) { chooser.offer(entry.slotName); });
+   if (objectNamespace)
+      for (NamespaceEntry* entry : objectNamespace->entryList())
+         if (entry->kind >= NamespaceEntry::ScriptFunction)
+            chooser.offer(entry->functionName);
+   return chooser.best();
+}
+
+// ---- persistence -------------------------------------------------------------------------------
+
+void SimObject::writeFields(std::string& out, uint32_t indent)
+{
+   AbstractClassRep* rep = classRecord();
+   if (rep)
+      for (const FieldRecord& field : rep->fieldList)
+      {
+         if (!field.holdsValue())
+            continue;
+         for (int i = 0; i < field.elementCount; ++i)
+         {
+            std::string value =
+               Con::getTypeText(field.typeId, fieldBase(this, field), i, field.enumTable, field.flagMask);
+            if (value.empty())
+               continue;
+            if (field.typeId == TypeFilename)
+               value = relativeFilename(value);
+            appendIndent(out, indent);
+            if (field.elementCount == 1)
+               out += StrConvert::formatString("%s = \"", field.fieldName);
+            else
+               out += StrConvert::formatString("%s[%d] = \"", field.fieldName, i);
+            out += expandEscape(value);
+            out += "\";\r\n";
+         }
+      }
+   if (dynamicFields)
+      dynamicFields->forEach([&](const DynamicFieldTable::Entry& entry) {
+         if (rep && rep->findFieldRecord(entry.slotName))
+            return;
+         appendIndent(out, indent + 1);
+         out += entry.slotName;
+         out += " = \"";
+         out += expandEscape(entry.value);
+         out += "\";\r\n";
+      });
+}
+
+void SimObject::writeObject(std::string& out, uint32_t indent, uint32_t flags)
+{
+   if ((flags & WriteSelectedOnly) && !isSelected())
+      return;
+   appendIndent(out, indent);
+   out += StrConvert::formatString("new %s(%s) {\r\n", getClassName(), objectName ? objectName : "");
+   writeFields(out, indent + 1);
+   appendIndent(out, indent);
+   out += "};\r\n";
+}
+
+bool SimObject::save(const char* fileName, bool selectedOnly)
+{
+   char path[512];
+   if (!Con::expandScriptPath(path, sizeof(path), fileName) || !path[0])
+      return false;
+
+   std::vector<std::string> oldLines;
+   std::error_code ec;
+   if (std::filesystem::exists(path, ec))
+   {
+      std::ifstream in(path, std::ios::binary);
+      if (!in)
+         return false; // never replace a file whose contents could not be kept
+      std::string line;
+      while (std::getline(in, line))
+      {
+         line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+         oldLines.push_back(line);
+      }
+      if (in.bad())
+         return false;
+   }
+
+   std::string pathText(path);
+   size_t lastSlash = pathText.rfind('/');
+   size_t firstSlash = pathText.find('/');
+   SaveRoots roots(lastSlash == std::string::npos ? std::string() : pathText.substr(0, lastSlash + 1),
+                   firstSlash == std::string::npos ? std::string() : pathText.substr(0, firstSlash + 1));
+
+   std::string text;
+   size_t line = 0;
+   for (; line < oldLines.size() && oldLines[line] != kWriteBegin; ++line)
+      text += oldLines[line] + "\r\n";
+   text += kWriteBegin;
+   text += "\r\n";
+   writeObject(text, 0, selectedOnly ? uint32_t(WriteSelectedOnly) : 0u);
+   text += kWriteEnd;
+   text += "\r\n";
+   for (; line < oldLines.size(); ++line)
+      if (oldLines[line] == kWriteEnd)
+      {
+         ++line;
+         break;
+      }
+   for (; line < oldLines.size(); ++line)
+      text += oldLines[line] + "\r\n";
+
+   // Write beside the target and rename over it, so that a failed write
+   // never leaves a truncated file.
+   std::string temporary = pathText + ".tmp";
+   {
+      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+      if (out)
+      {
+         out.write(text.data(), static_cast<std::streamsize>(text.size()));
+         out.close();
+      }
+      if (!out)
+      {
+         std::filesystem::remove(temporary, ec);
+         return false;
+      }
+   }
+   std::filesystem::rename(temporary, pathText, ec);
+   if (ec)
+   {
+      std::filesystem::remove(temporary, ec);
+      return false;
+   }
+   return true;
+}
+
+void SimObject::dump()
+{
+   AbstractClassRep* rep = classRecord();
+   Con::print("Member Fields:");
+   if (rep)
+   {
+      std::vector<const FieldRecord*> fields;
+      for (const FieldRecord& field : rep->fieldList)
+         if (field.holdsValue())
+            fields.push_back(&field);
+      std::stable_sort(fields.begin(), fields.end(), [](const FieldRecord* a, const FieldRecord* b) {
+         return compareNoCase(a->fieldName, b->fieldName) < 0;
+      });
+      for (const FieldRecord* field : fields)
+         for (int i = 0; i < field->elementCount; ++i)
+         {
+            std::string value =
+               Con::getTypeText(field->typeId, fieldBase(this, *field), i, field->enumTable, field->flagMask);
+            if (value.empty())
+               continue;
+            if (field->elementCount == 1)
+               Con::print("  %s = \"%s\"", field->fieldName, expandEscape(value).c_str());
+            else
+               Con::print("  %s[%d] = \"%s\"", field->fieldName, i, expandEscape(value).c_str());
+         }
+   }
+
+   Con::print("Tagged Fields:");
+   if (dynamicFields)
+   {
+      std::vector<const DynamicFieldTable::Entry*> entries;
+      dynamicFields->forEach([&](const DynamicFieldTable::Entry& entry) {
+         if (!rep || !rep->findFieldRecord(entry.slotName))
+            entries.push_back(&entry);
+      });
+      std::stable_sort(entries.begin(), entries.end(),
+                       [](const DynamicFieldTable::Entry* a, const DynamicFieldTable::Entry* b) {
+                          return compareNoCase(a->slotName, b->slotName) < 0;
+                       });
+      for (const DynamicFieldTable::Entry* entry : entries)
+         Con::print("  %s = \"%s\"", entry->slotName, expandEscape(entry->value).c_str());
+   }
+
+   Con::print("Methods:");
+   if (objectNamespace)
+      for (NamespaceEntry* entry : objectNamespace->entryList())
+         Con::print("  %s() - %s", entry->functionName, entry->usage ? entry->usage : "");
+}
+
+// ---- console functions and methods --------------------------------------------------------------
+
+ConsoleFunction(nameToID, int32_t, 2, 2, "")
+{
+   SimObject* object = Sim::lookupObject(argv[1]);
+   return object ? static_cast<int32_t>(object->getId()) : -1;
+}
+
+ConsoleFunction(isObject, bool, 2, 2, "")
+{
+   if (!argv[1][0] || std::strcmp(argv[1], "0") == 0)
+      return false;
+   return Sim::lookupObject(argv[1]) != nullptr;
+}
+
+ConsoleMethod(SimObject, save, bool, 3, 4, "")
+{
+   return object->save(argv[2], argc > 3 && StrConvert::toBool(argv[3]));
+}
+
+ConsoleMethod(SimObject, setName, void, 3, 3, "") { object->assignName(argv[2]); }
+
+ConsoleMethod(SimObject, getName, const char*, 2, 2, "") { return object->getName() ? object->getName() : ""; }
+
+ConsoleMethod(SimObject, getClassName, const char*, 2, 2, "") { return object->getClassName(); }
+
+ConsoleMethod(SimObject, getId, int32_t, 2, 2, "") { return static_cast<int32_t>(object->getId()); }
+
+ConsoleMethod(SimObject, getGroup, int32_t, 2, 2, "")
+{
+   SimGroup* group = object->getGroup();
+   return group ? static_cast<int32_t>(group->getId()) : -1;
+}
+
+ConsoleMethod(SimObject, delete, void, 2, 2, "") { object->deleteSelf(); }
+
+ConsoleMethod(SimObject, getType, int32_t, 2, 2, "") { return static_cast<int32_t>(object->getTypeMask()); }
+
+ConsoleMethod(SimObject, dump, void, 2, 2, "") { object->dump(); }
+
+ConsoleMethod(SimObject, schedule, int32_t, 4, 0, "")
+{
+   // The call made later: method name, the object as the caller named it,
+   // then the remaining arguments.
+   std::vector<const char*> args;
+   args.push_back(argv[3]);
+   args.push_back(argv[1]);
+   for (int i = 4; i < argc; ++i)
+      args.push_back(argv[i]);
+   auto event = std::make_unique<SimConsoleEvent>(static_cast<int>(args.size()), args.data(), true);
+   return static_cast<int32_t>(
+      Sim::queueEvent(object, std::move(event), Sim::scheduleTime(StrConvert::toFloat(argv[2]))));
+}

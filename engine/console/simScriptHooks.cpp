@@ -1,0 +1,133 @@
+// The object system as the console and the interpreter see it: object
+// lookup, fields, creation statements and tab completion.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "console/codeBlock.h"
+#include "console/console.h"
+#include "console/consoleObject.h"
+#include "console/simDataBlock.h"
+#include "console/simDataBlockGroup.h"
+#include "console/simGroup.h"
+#include "console/simManager.h"
+
+namespace
+{
+class SimScriptHooks final : public ScriptObjectHooks
+{
+public:
+   SimObject* lookupObject(const char* name) override { return Sim::lookupObject(name); }
+   SimObject* lookupObjectById(uint32_t id) override { return Sim::lookupObjectById(id); }
+   uint32_t getId(SimObject* object) override { return object->getId(); }
+   const char* getName(SimObject* object) override { return object->getName(); }
+   const char* getClassName(SimObject* object) override { return object->getClassName(); }
+   ConsoleNamespace* getNamespace(SimObject* object) override { return object->getNamespace(); }
+
+   const char* getFieldText(SimObject* object, InternedString field, const char* index) override
+   {
+      return object->getFieldText(field, index);
+   }
+   void setFieldText(SimObject* object, InternedString field, const char* index, const char* value) override
+   {
+      object->setFieldText(field, index, value);
+   }
+
+   ConsoleObject* createObjectByName(const char* className) override
+   {
+      return AbstractClassRep::createObjectByName(className);
+   }
+   SimObject* asSimObject(ConsoleObject* object) override { return dynamic_cast<SimObject*>(object); }
+   bool isDataBlock(ConsoleObject* object) override { return dynamic_cast<SimDataBlock*>(object) != nullptr; }
+   void deleteInstance(ConsoleObject* object) override { delete object; }
+   void deleteUnregistered(SimObject* object) override { delete object; }
+   SimObject* findDataBlock(const char* name) override
+   {
+      SimDataBlockGroup* group = Sim::getDataBlockGroup();
+      if (!group || !name || !name[0] || !StringTable::instance())
+         return nullptr;
+      InternedString interned = StringTable::instance()->find(name);
+      return interned ? group->findMemberByName(interned) : nullptr;
+   }
+   void assignDataBlockId(SimObject* object) override
+   {
+      if (auto* block = dynamic_cast<SimDataBlock*>(object))
+         block->assignDataBlockId();
+   }
+   void copyFieldsFrom(SimObject* object, SimObject* parent) override { object->copyFieldsFrom(parent); }
+   void assignName(SimObject* object, const char* name) override { object->assignName(name); }
+   bool acceptArguments(SimObject* object, int argc, const char** argv) override
+   {
+      return object->acceptArguments(argc, argv);
+   }
+   void openFields(SimObject* object) override
+   {
+      object->setFlags(SimObject::FlagStaticFieldsOpen | SimObject::FlagDynamicFieldsOpen);
+   }
+   bool isRegistered(SimObject* object) override { return object->isRegistered(); }
+   bool registerSelf(SimObject* object) override { return object->registerSelf(); }
+   bool preload(SimObject* dataBlock, bool server, char* errorText) override
+   {
+      auto* block = dynamic_cast<SimDataBlock*>(dataBlock);
+      if (!block)
+         return true;
+      std::string error;
+      bool loaded = block->preload(server, error);
+      size_t length = std::min<size_t>(error.size(), 255);
+      std::memcpy(errorText, error.data(), length);
+      errorText[length] = 0;
+      return loaded;
+   }
+   void deleteSelf(SimObject* object) override { object->deleteSelf(); }
+
+   SimObject* getGroup(SimObject* object) override { return object->getGroup(); }
+   SimObject* rootGroup() override { return Sim::getRootGroup(); }
+   bool isSimGroup(SimObject* object) override { return dynamic_cast<SimGroup*>(object) != nullptr; }
+   bool isSimSet(SimObject* object) override { return dynamic_cast<SimSet*>(object) != nullptr; }
+   void addMember(SimObject* set, SimObject* object) override
+   {
+      if (auto* container = dynamic_cast<SimSet*>(set))
+         container->addMember(object);
+   }
+};
+
+SimScriptHooks gScriptHooks;
+
+const char* consoleFieldText(SimObject* object, const char* field)
+{
+   InternedString name = StringTable::instance() ? StringTable::instance()->find(field) : nullptr;
+   return name ? object->getFieldText(name, nullptr) : "";
+}
+
+uint32_t consoleObjectId(SimObject* object) { return object->getId(); }
+
+ConsoleNamespace* consoleObjectNamespace(SimObject* object) { return object->getNamespace(); }
+
+const char* consoleCompleteMember(SimObject* object, const char* prefix, size_t prefixLength, bool forward)
+{
+   return object->completeMember(prefix, prefixLength, forward);
+}
+
+SimObject* consoleLookup(const char* name) { return Sim::lookupObject(name); }
+} // namespace
+
+namespace Sim
+{
+void installObjectHooks()
+{
+   Con::ObjectHooks hooks;
+   hooks.lookup = consoleLookup;
+   hooks.getFieldText = consoleFieldText;
+   hooks.getId = consoleObjectId;
+   hooks.getNamespace = consoleObjectNamespace;
+   hooks.complete = consoleCompleteMember;
+   Con::setObjectHooks(hooks);
+   CodeBlock::setObjectHooks(&gScriptHooks);
+}
+
+void removeObjectHooks()
+{
+   Con::setObjectHooks(Con::ObjectHooks{});
+   CodeBlock::setObjectHooks(nullptr);
+}
+} // namespace Sim

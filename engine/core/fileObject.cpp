@@ -1,0 +1,105 @@
+#include "core/fileObject.h"
+
+#include "console/console.h"
+#include "core/resManager.h"
+
+IMPLEMENT_CONOBJECT(FileObject);
+
+FileObject::FileObject() = default;
+
+FileObject::~FileObject() { close(); }
+
+void FileObject::close()
+{
+   mStream.close();
+   std::vector<char>().swap(mFileBuffer);
+   mFileSize = 0;
+   mReadPosition = 0;
+}
+
+bool FileObject::openForRead(const char* fileName)
+{
+   close();
+   ResourceManager* rm = ResourceManager::get();
+   std::vector<char> content;
+   if (!rm || !rm->readFile(fileName, content))
+      return false;
+   mFileSize = static_cast<uint32_t>(content.size());
+   content.push_back(0);
+   mFileBuffer = std::move(content);
+   return true;
+}
+
+bool FileObject::openForWrite(const char* fileName, bool append)
+{
+   close();
+   ResourceManager* rm = ResourceManager::get();
+   if (!rm || !rm->openFileForWrite(mStream, fileName, append ? FileStream::ModeAppend : FileStream::ModeWrite))
+      return false;
+   if (append)
+      mStream.setPosition(mStream.getStreamSize());
+   return true;
+}
+
+const char* FileObject::readLine()
+{
+   if (mFileBuffer.empty())
+      return "";
+   char* buffer = mFileBuffer.data();
+   uint32_t start = mReadPosition;
+   uint32_t pos = start;
+   while (pos < mFileSize && buffer[pos] != '\r' && buffer[pos] != '\n')
+      ++pos;
+   if (pos < mFileSize)
+   {
+      bool carriageReturn = buffer[pos] == '\r';
+      buffer[pos++] = 0;
+      if (carriageReturn && pos < mFileSize && buffer[pos] == '\n')
+         ++pos;
+   }
+   mReadPosition = pos;
+   return buffer + start;
+}
+
+void FileObject::writeLine(const char* text)
+{
+   if (mStream.isOpen())
+      mStream.writeTextLine(text);
+}
+
+// ---- script bindings ---------------------------------------------------------------
+
+ConsoleMethod(FileObject, openForRead, bool, 3, 3, "(fileName) Reads a file into memory for readLine.")
+{
+   return object->openForRead(argv[2]);
+}
+
+ConsoleMethod(FileObject, openForWrite, bool, 3, 3, "(fileName) Opens a file for writeLine, emptying it.")
+{
+   return object->openForWrite(argv[2]);
+}
+
+ConsoleMethod(FileObject, openForAppend, bool, 3, 3, "(fileName) Opens a file for writeLine at its end.")
+{
+   return object->openForWrite(argv[2], true);
+}
+
+ConsoleMethod(FileObject, isEOF, bool, 2, 2, "() Whether every line has been read.")
+{
+   return object->isEOF();
+}
+
+ConsoleMethod(FileObject, readLine, const char*, 2, 2, "() The next line of the file.")
+{
+   return object->readLine();
+}
+
+ConsoleMethod(FileObject, writeLine, void, 3, 3, "(text) Writes the text and a line end.")
+{
+   object->writeLine(argv[2]);
+}
+
+ConsoleMethod(FileObject, close, void, 2, 2, "() Closes the file.")
+{
+   object->close();
+}

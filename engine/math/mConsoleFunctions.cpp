@@ -1,0 +1,365 @@
+// The script math library: vectors, rotations and transforms as number
+// texts, scalar functions, polynomial roots, and the script random generator.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <span>
+
+#include "console/console.h"
+#include "core/strConvert.h"
+#include "game/gameInterface.h"
+#include "math/mAngAxisF.h"
+#include "math/mMathFn.h"
+#include "math/mMatrixF.h"
+#include "math/mPoint3F.h"
+#include "math/mQuatF.h"
+#include "math/mRandomLCG.h"
+#include "math/mTextScan.h"
+#include "platform/platform.h"
+
+namespace
+{
+constexpr size_t kResultSize = 256;
+/// The largest unit draw whose "%g" text is still below 1.
+constexpr float kLargestDraw = 0.999999f;
+
+float floatArg(const char* text)
+{
+   return static_cast<float>(StrConvert::toFloat(text));
+}
+
+template <size_t N>
+std::array<float, N> readFloats(const char* text)
+{
+   std::array<float, N> values{};
+   Math::scanFloats(text, values);
+   return values;
+}
+
+Point3F readPoint(const char* text)
+{
+   auto v = readFloats<3>(text);
+   return {v[0], v[1], v[2]};
+}
+
+/// "x y z ax ay az angle": a position and a rotation in radians.
+MatrixF readTransform(const char* text)
+{
+   auto v = readFloats<7>(text);
+   MatrixF mat = AngAxisF({v[3], v[4], v[5]}, v[6]).toMatrix();
+   mat.setPosition({v[0], v[1], v[2]});
+   return mat;
+}
+
+/// Numbers as "%g", one blank between them, in the return buffer; `prefix`
+/// (a root count) is written first when given.
+const char* returnNumbers(std::span<const float> values, const int* prefix = nullptr)
+{
+   char* out = Con::returnBuffer(kResultSize);
+   size_t used = 0;
+   out[0] = 0;
+   if (prefix)
+      used += static_cast<size_t>(StrConvert::format(out, kResultSize, "%d", *prefix));
+   for (float value : values)
+   {
+      const char* separator = used ? " " : "";
+      used += static_cast<size_t>(
+         StrConvert::format(out + used, kResultSize - used, "%s%g", separator, static_cast<double>(value)));
+   }
+   return out;
+}
+
+const char* returnPoint(const Point3F& p)
+{
+   const float values[] = {p.x, p.y, p.z};
+   return returnNumbers(values);
+}
+
+// ---- the script generator ----------------------------------------------------
+
+/// Scripts draw from one generator with a fixed start, so an unseeded game
+/// plays the same sequence on every run.
+MRandomLCG& scriptRandom()
+{
+   static MRandomLCG generator(29377);
+   return generator;
+}
+
+/// The value last given to setRandomSeed (or read back from a journal).
+int32_t gLastRandomSeed = 0;
+
+void setScriptSeed(int32_t seed)
+{
+   // Seeds usually come from the clock, so a journal must carry them for the
+   // replay to draw the same numbers.
+   GameInterface* game = GameInterface::get();
+   std::array<uint8_t, 4> bytes{};
+   if (game && game->isJournalReading())
+   {
+      if (game->journalRead(bytes))
+         seed = static_cast<int32_t>(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+                                     uint32_t(bytes[3]) << 24);
+   }
+   else if (game && game->isJournalWriting())
+   {
+      auto value = static_cast<uint32_t>(seed);
+      for (size_t i = 0; i < bytes.size(); ++i)
+         bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+      game->journalWrite(bytes);
+   }
+   gLastRandomSeed = seed;
+   scriptRandom().setSeed(seed);
+}
+
+/// draw mod range, both unsigned; a range of 0 stands for all 2^32 values,
+/// where the draw is its own remainder.
+uint32_t drawBelow(uint32_t range)
+{
+   auto draw = static_cast<uint32_t>(scriptRandom().randI());
+   return range ? draw % range : draw;
+}
+} // namespace
+
+// ---- vectors -----------------------------------------------------------------
+
+ConsoleFunction(VectorAdd, const char*, 3, 3, "VectorAdd(Vector3F a, Vector3F b)")
+{
+   return returnPoint(readPoint(argv[1]) + readPoint(argv[2]));
+}
+
+ConsoleFunction(VectorSub, const char*, 3, 3, "VectorSub(Vector3F a, Vector3F b)")
+{
+   return returnPoint(readPoint(argv[1]) - readPoint(argv[2]));
+}
+
+ConsoleFunction(VectorScale, const char*, 3, 3, "VectorScale(Vector3F a, float scale)")
+{
+   return returnPoint(readPoint(argv[1]) * floatArg(argv[2]));
+}
+
+ConsoleFunction(VectorNormalize, const char*, 2, 2, "VectorNormalize(Vector3F a)")
+{
+   Point3F v = readPoint(argv[1]);
+   if (v.len() != 0.0f)
+      v.normalize();
+   return returnPoint(v);
+}
+
+ConsoleFunction(VectorDot, double, 3, 3, "VectorDot(Vector3F a, Vector3F b)")
+{
+   return Point3F::dot(readPoint(argv[1]), readPoint(argv[2]));
+}
+
+ConsoleFunction(VectorCross, const char*, 3, 3, "VectorCross(Vector3F a, Vector3F b)")
+{
+   return returnPoint(Point3F::cross(readPoint(argv[1]), readPoint(argv[2])));
+}
+
+ConsoleFunction(VectorDist, double, 3, 3, "VectorDist(Vector3F a, Vector3F b)")
+{
+   return (readPoint(argv[1]) - readPoint(argv[2])).len();
+}
+
+ConsoleFunction(VectorLen, double, 2, 2, "VectorLen(Vector3F a)")
+{
+   return readPoint(argv[1]).len();
+}
+
+ConsoleFunction(VectorOrthoBasis, const char*, 2, 2, "VectorOrthoBasis(AngAxisF aa)")
+{
+   auto v = readFloats<4>(argv[1]);
+   MatrixF mat = AngAxisF({v[0], v[1], v[2]}, v[3]).toMatrix();
+   Point3F c0 = mat.getColumn(0), c1 = mat.getColumn(1), c2 = mat.getColumn(2);
+   const float values[] = {c0.x, c0.y, c0.z, c1.x, c1.y, c1.z, c2.x, c2.y, c2.z};
+   return returnNumbers(values);
+}
+
+// ---- transforms ----------------------------------------------------------------
+
+ConsoleFunction(MatrixCreate, const char*, 3, 3, "MatrixCreate(Vector3F position, AngAxisF rotationInDegrees)")
+{
+   Point3F position = readPoint(argv[1]);
+   auto aa = readFloats<4>(argv[2]);
+   const float values[] = {position.x, position.y, position.z, aa[0], aa[1], aa[2], aa[3] * Math::kPi / 180.0f};
+   return returnNumbers(values);
+}
+
+ConsoleFunction(MatrixCreateFromEuler, const char*, 2, 2, "MatrixCreateFromEuler(Vector3F euler)")
+{
+   QuatF q;
+   q.setEuler(readPoint(argv[1]));
+   AngAxisF aa;
+   aa.set(q);
+   const float values[] = {0.0f, 0.0f, 0.0f, aa.axis.x, aa.axis.y, aa.axis.z, aa.angle};
+   return returnNumbers(values);
+}
+
+ConsoleFunction(MatrixMultiply, const char*, 3, 3, "MatrixMultiply(Transform left, Transform right)")
+{
+   MatrixF product = MatrixF::mul(readTransform(argv[1]), readTransform(argv[2]));
+   QuatF q;
+   q.set(product);
+   AngAxisF aa;
+   aa.set(q);
+   aa.axis.normalize();
+   Point3F position = product.getPosition();
+   const float values[] = {position.x, position.y, position.z, aa.axis.x, aa.axis.y, aa.axis.z, aa.angle};
+   return returnNumbers(values);
+}
+
+ConsoleFunction(MatrixMulVector, const char*, 3, 3, "MatrixMulVector(Transform xfrm, Vector3F vector)")
+{
+   return returnPoint(readTransform(argv[1]).mulV(readPoint(argv[2])));
+}
+
+ConsoleFunction(MatrixMulPoint, const char*, 3, 3, "MatrixMulPoint(Transform xfrm, Point3F point)")
+{
+   return returnPoint(readTransform(argv[1]).mulP(readPoint(argv[2])));
+}
+
+ConsoleFunction(getBoxCenter, const char*, 2, 2, "getBoxCenter(Box b)")
+{
+   auto b = readFloats<6>(argv[1]);
+   return returnPoint({(b[0] + b[3]) * 0.5f, (b[1] + b[4]) * 0.5f, (b[2] + b[5]) * 0.5f});
+}
+
+// ---- random numbers ---------------------------------------------------------------
+
+ConsoleFunction(setRandomSeed, void, 1, 2, "setRandomSeed([int seed])")
+{
+   int32_t seed = argc > 1 ? StrConvert::toInt(argv[1]) : static_cast<int32_t>(realMilliseconds());
+   setScriptSeed(seed);
+}
+
+ConsoleFunction(getRandomSeed, int32_t, 1, 1, "getRandomSeed()")
+{
+   return scriptRandom().getState();
+}
+
+ConsoleFunction(getRandom, double, 1, 3, "getRandom([int max] or [int min, int max])")
+{
+   if (argc == 1)
+   {
+      // Negative seeds lead to negative states whose draws would read as 1
+      // to 2, and the largest draws come within rounding of 1, which the
+      // console's six digits write as "1": scripts must never see 1.
+      auto draw = static_cast<uint32_t>(scriptRandom().randI()) & 0x7FFFFFFFu;
+      float value = static_cast<float>(draw) * MRandomGenerator::kScale;
+      return std::min(value, kLargestDraw);
+   }
+   if (argc == 2)
+      return static_cast<float>(drawBelow(static_cast<uint32_t>(StrConvert::toInt(argv[1])) + 1u));
+
+   int32_t low = StrConvert::toInt(argv[1]);
+   int32_t high = StrConvert::toInt(argv[2]);
+   if (low > high)
+      std::swap(low, high);
+   uint32_t offset = drawBelow(static_cast<uint32_t>(high) - static_cast<uint32_t>(low) + 1u);
+   return static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(low) + offset));
+}
+
+// ---- roots ------------------------------------------------------------------------
+
+ConsoleFunction(mSolveQuadratic, const char*, 4, 4, "mSolveQuadratic(float a, float b, float c)")
+{
+   std::array<float, 2> roots{};
+   int count = Math::solveQuadratic(floatArg(argv[1]), floatArg(argv[2]), floatArg(argv[3]), roots);
+   return returnNumbers(roots, &count);
+}
+
+ConsoleFunction(mSolveCubic, const char*, 5, 5, "mSolveCubic(float a, float b, float c, float d)")
+{
+   std::array<float, 3> roots{};
+   int count = Math::solveCubic(floatArg(argv[1]), floatArg(argv[2]), floatArg(argv[3]), floatArg(argv[4]), roots);
+   return returnNumbers(roots, &count);
+}
+
+ConsoleFunction(mSolveQuartic, const char*, 6, 6, "mSolveQuartic(float a, float b, float c, float d, float e)")
+{
+   std::array<float, 4> roots{};
+   int count = Math::solveQuartic(floatArg(argv[1]), floatArg(argv[2]), floatArg(argv[3]), floatArg(argv[4]), floatArg(argv[5]), roots);
+   return returnNumbers(roots, &count);
+}
+
+// ---- scalars ------------------------------------------------------------------------
+
+ConsoleFunction(mFloor, int32_t, 2, 2, "mFloor(float v)")
+{
+   return Math::floatToInt(std::floor(floatArg(argv[1])));
+}
+
+ConsoleFunction(mCeil, int32_t, 2, 2, "mCeil(float v)")
+{
+   return Math::floatToInt(std::ceil(floatArg(argv[1])));
+}
+
+ConsoleFunction(mFloatLength, const char*, 3, 3, "mFloatLength(float v, int numDecimals)")
+{
+   int32_t digits = StrConvert::toInt(argv[2]);
+   if (digits < 0 || digits > 9)
+      digits = 9;
+   char* out = Con::returnBuffer(kResultSize);
+   StrConvert::format(out, kResultSize, "%.*f", static_cast<int>(digits), static_cast<double>(floatArg(argv[1])));
+   return out;
+}
+
+ConsoleFunction(mAbs, double, 2, 2, "mAbs(float v)")
+{
+   return std::fabs(floatArg(argv[1]));
+}
+
+ConsoleFunction(mSqrt, double, 2, 2, "mSqrt(float v)")
+{
+   return std::sqrt(floatArg(argv[1]));
+}
+
+ConsoleFunction(mPow, double, 3, 3, "mPow(float b, float p)")
+{
+   return std::pow(floatArg(argv[1]), floatArg(argv[2]));
+}
+
+ConsoleFunction(mLog, double, 2, 2, "mLog(float v)")
+{
+   return std::log(floatArg(argv[1]));
+}
+
+ConsoleFunction(mSin, double, 2, 2, "mSin(float th)")
+{
+   return std::sin(floatArg(argv[1]));
+}
+
+ConsoleFunction(mCos, double, 2, 2, "mCos(float th)")
+{
+   return std::cos(floatArg(argv[1]));
+}
+
+ConsoleFunction(mTan, double, 2, 2, "mTan(float th)")
+{
+   return std::tan(floatArg(argv[1]));
+}
+
+ConsoleFunction(mAsin, double, 2, 2, "mAsin(float th)")
+{
+   return std::asin(floatArg(argv[1]));
+}
+
+ConsoleFunction(mAcos, double, 2, 2, "mAcos(float th)")
+{
+   return std::acos(floatArg(argv[1]));
+}
+
+ConsoleFunction(mAtan, double, 3, 3, "mAtan(float y, float x)")
+{
+   return std::atan2(floatArg(argv[1]), floatArg(argv[2]));
+}
+
+ConsoleFunction(mRadToDeg, double, 2, 2, "mRadToDeg(float radians)")
+{
+   return floatArg(argv[1]) * 180.0f / Math::kPi;
+}
+
+ConsoleFunction(mDegToRad, double, 2, 2, "mDegToRad(float degrees)")
+{
+   return floatArg(argv[1]) * Math::kPi / 180.0f;
+}

@@ -1,0 +1,119 @@
+#pragma once
+// The engine's one interface to the operating system: the game window and
+// its OpenGL context, the message pump that turns window-system input into
+// events, clocks and the time tick, message boxes, the single-instance lock
+// and the web-browser launcher. Engine code includes this header (and the
+// other headers beside it), never the window system's.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// ---- life cycle (library initialisation and shutdown) ----------------------
+/// Sets $platform, starts the window system, reads the desktop mode and
+/// creates the (disabled) text console. Needs the console running.
+void platformStart();
+/// Releases the single-instance lock, the mouse lock and clip, the window
+/// and the text console; restores the terminal.
+void platformShutdown();
+
+// ---- the main loop -----------------------------------------------------------
+namespace Platform
+{
+/// Once per main-loop pass: text console input, the window-system pump
+/// (input becomes events through GameInterface::submitEvent; closing the
+/// window becomes a quit event), and the background throttle.
+void process();
+/// Once per main-loop pass, last: submits a time tick when more than
+/// 1000 / $pref::Video::maxfps ms have passed, else waits up to 2 ms.
+void timeProcess();
+/// Asks the pump to submit a quit event on its next pass.
+void postQuit();
+/// The display layer's hooks for losing and regaining the window's focus.
+void setDisplayActivationHandlers(void (*deactivate)(), void (*reactivate)());
+} // namespace Platform
+
+// ---- clocks -----------------------------------------------------------------
+/// Real milliseconds since the program started.
+uint32_t realMilliseconds();
+/// The virtual clock: advanced only by the time-tick handler.
+uint32_t virtualMilliseconds();
+void advanceVirtualTime(uint32_t ms);
+
+// ---- the game window ----------------------------------------------------------
+/// Opens the game window with an OpenGL context (24-bit depth, 8-bit
+/// stencil, double buffered) current on this thread. Replaces any earlier
+/// window. False (with the reason in the log) when it cannot.
+bool createGameWindow(int width, int height, bool fullScreen);
+bool isWindowActive();
+void minimizeWindow();
+/// Relative mouse mode: the cursor is hidden and held, movement arrives as
+/// X and Y axis events.
+void setMouseLock(bool locked);
+
+namespace Platform
+{
+struct DisplayMode
+{
+   int width = 0;
+   int height = 0;
+   int bitsPerPixel = 0;
+   bool operator==(const DisplayMode&) const = default;
+};
+
+void destroyGameWindow();
+bool hasGameWindow();
+void swapBuffers();
+/// Size of the GL drawable in pixels (0, 0 without a window).
+DisplayMode getDrawableSize();
+/// Changes the client size of the window (windowed) or the mode (full screen).
+bool setWindowSize(int width, int height);
+bool setFullScreen(bool fullScreen);
+bool isFullScreen();
+/// 1 waits for vertical blank, 0 does not; false when the driver refuses.
+bool setSwapInterval(int interval);
+/// Address of a GL entry point, nullptr when missing.
+void* getGLProcAddress(const char* name);
+
+void setWindowTitle(std::string_view title);
+const std::string& getWindowTitle();
+
+/// The desktop's mode; 24-bit desktops are reported as 32.
+DisplayMode getDesktopMode();
+/// Full-screen modes of the main display, largest first.
+std::vector<DisplayMode> getDisplayModes();
+
+/// Application cursor shown over the window: 0 arrow, 1 hand.
+void setAppCursor(int index);
+/// Shows or hides the system cursor over the window (the canvas draws its own).
+void setCursorVisible(bool visible);
+
+/// The keyboard modifier bits (left/right shift, control, alt).
+uint8_t getModifierKeys();
+void setModifierKeys(uint8_t bits);
+
+/// True when a display a person can see exists (not the offscreen or dummy
+/// drivers, not a session without a display): message boxes need one.
+bool hasVisibleDisplay();
+} // namespace Platform
+
+// ---- message boxes ----------------------------------------------------------
+// Without a visible display both print "caption: text" to standard error
+// and return at once (alertRetry then answers false).
+void alertOK(const char* caption, const char* text);
+bool alertRetry(const char* caption, const char* text);
+
+// ---- process-level services ---------------------------------------------------
+/// Starts the desktop's browser on an http:// or https:// URL (other schemes
+/// are refused with a console error); true when it was started.
+bool openWebBrowser(const char* url);
+
+/// True when this process now owns the instance lock named after the title;
+/// the lock is held until platformShutdown.
+bool singleInstanceCheck(const char* title);
+
+namespace Platform
+{
+/// The lock file singleInstanceCheck uses for a title.
+std::string singleInstanceLockPath(std::string_view title);
+} // namespace Platform
