@@ -156,9 +156,14 @@ public:
    uint32_t sizeStatement(Compiler& c, uint32_t loopCount) override;
    uint32_t emitStatement(Compiler& c, uint32_t ip, uint32_t continuePoint, uint32_t breakPoint) override;
 
-   virtual uint32_t sizeExpression(Compiler& c, TypeReq type) = 0;
+   /// Words emitExpression will write for the requested type. Nesting is
+   /// bounded here, so that a hostile text cannot exhaust the native stack.
+   uint32_t sizeExpression(Compiler& c, TypeReq type);
    virtual uint32_t emitExpression(Compiler& c, uint32_t ip, TypeReq type) = 0;
    virtual TypeReq naturalType() = 0;
+
+protected:
+   virtual uint32_t sizeExpr(Compiler& c, TypeReq type) = 0;
 };
 
 /// Operators are kept as the parser's token codes; single-character operators
@@ -167,7 +172,7 @@ class IntBinaryExprNode : public ExprNode
 {
 public:
    IntBinaryExprNode(int op, ExprNode* left, ExprNode* right) : op(op), left(left), right(right) {}
-   uint32_t sizeExpression(Compiler& c, TypeReq type) override;
+   uint32_t sizeExpr(Compiler& c, TypeReq type) override;
    uint32_t emitExpression(Compiler& c, uint32_t ip, TypeReq type) override;
    TypeReq naturalType() override { return TypeReqUInt; }
 
@@ -185,7 +190,7 @@ class FloatBinaryExprNode : public ExprNode
 {
 public:
    FloatBinaryExprNode(int op, ExprNode* left, ExprNode* right) : op(op), left(left), right(right) {}
-   uint32_t sizeExpression(Compiler& c, TypeReq type) override;
+   uint32_t sizeExpr(Compiler& c, TypeReq type) override;
    uint32_t emitExpression(Compiler& c, uint32_t ip, TypeReq type) override;
    TypeReq naturalType() override { return TypeReqFloat; }
 
@@ -198,7 +203,7 @@ class StreqExprNode : public ExprNode
 {
 public:
    StreqExprNode(ExprNode* left, ExprNode* right, bool equal) : left(left), right(right), eq(equal) {}
-   uint32_t sizeExpression(Compiler& c, TypeReq type) override;
+   uint32_t sizeExpr(Compiler& c, TypeReq type) override;
    uint32_t emitExpression(Compiler& c, uint32_t ip, TypeReq type) override;
    TypeReq naturalType() override { return TypeReqUInt; }
 
@@ -211,7 +216,7 @@ class StrcatExprNode : public ExprNode
 {
 public:
    StrcatExprNode(ExprNode* left, ExprNode* right, int appendChar) : left(left), right(right), appendChar(appendChar) {}
-   uint32_t sizeExpression(Compiler& c, TypeReq type) override;
+   uint32_t sizeExpr(Compiler& c, TypeReq type) override;
    uint32_t emitExpression(Compiler& c, uint32_t ip, TypeReq type) override;
    TypeReq naturalType() override { return TypeReqString; }
 
@@ -225,7 +230,7 @@ class CommaCatExprNode : public ExprNode
 {
 public:
    CommaCatExprNode(ExprNode* left, ExprNode* right) : left(left), right(right) {}
-   uint32_t sizeExpression(Compiler& c, TypeReq type) override;
+   uint32_t sizeExpr(Compiler& c, TypeReq type) override;
    uint32_t emitExpression(Compiler& c, uint32_t ip, TypeReq type) override;
    TypeReq naturalType() override { return TypeReqString; }
 
@@ -237,7 +242,7 @@ class IntUnaryExprNode : public ExprNode
 {
 public:
    IntUnaryExprNode(int op, ExprNode* operand) : op(op), expr(operand) {}
-   uint32_t sizeExpression(Compiler& c, TypeReq type) override;
+   uint32_t sizeExpr(Compiler& c, TypeReq type) override;
    uint32_t emitExpression(Compiler& c, uint32_t ip, TypeReq type) override;
    TypeReq naturalType() override { return TypeReqUInt; }
 
@@ -252,7 +257,7 @@ class FloatUnaryExprNode : public ExprNode
 {
 public:
    FloatUnaryExprNode(int op, ExprNode* operand) : op(op), expr(operand) {}
-   uint32_t sizeExpression(Compiler& c, TypeReq type) override;
+   uint32_t sizeExpr(Compiler& c, TypeReq type) override;
    uint32_t emitExpression(Compiler& c, uint32_t ip, TypeReq type) override;
    TypeReq naturalType() override { return TypeReqFloat; }
 
@@ -266,7 +271,7 @@ class TTagDerefNode : public ExprNode
 {
 public:
    explicit TTagDerefNode(ExprNode* operand) : expr(operand) {}
-   uint32_t sizeExpression(Compiler& c, TypeReq type) override;
+   uint32_t sizeExpr(Compiler& c, TypeReq type) override;
    uint32_t emitExpression(Compiler& c, uint32_t ip, TypeReq type) override;
    TypeReq naturalType() override { return TypeReqNone; }
 
@@ -280,7 +285,7 @@ public:
       : testExpr(test), trueExpr(trueValue), falseExpr(falseValue)
    {
    }
-   uint32_t sizeExpression(Compiler& c, TypeReq type) override;
+   uint32_t sizeExpr(Compiler& c, TypeReq type) override;
    uint32_t emitExpression(Compiler& c, uint32_t ip, TypeReq type) override;
    TypeReq naturalType() override;
 
@@ -293,7 +298,7 @@ class VarNode : public ExprNode
 {
 public:
    VarNode(InternedString name, ExprNode* index) : varName(name), arrayIndex(index) {}
-   uint32_t sizeExpression(Compiler& c, TypeReq type) override;
+   uint32_t sizeExpr(Compiler& c, TypeReq type) override;
    uint32_t emitExpression(Compiler& c, uint32_t ip, TypeReq type) override;
    TypeReq naturalType() override { return TypeReqNone; }
 
@@ -305,7 +310,7 @@ class IntNode : public ExprNode
 {
 public:
    explicit IntNode(int32_t v) : value(v) {}
-   uint32_t sizeExpression(Compiler& c, TypeReq type) override;
+   uint32_t sizeExpr(Compiler& c, TypeReq type) override;
    uint32_t emitExpression(Compiler& c, uint32_t ip, TypeReq type) override;
    TypeReq naturalType() override { return TypeReqUInt; }
 
@@ -316,7 +321,7 @@ class FloatNode : public ExprNode
 {
 public:
    explicit FloatNode(double v) : value(v) {}
-   uint32_t sizeExpression(Compiler& c, TypeReq type) override;
+   uint32_t sizeExpr(Compiler& c, TypeReq type) override;
    uint32_t emitExpression(Compiler& c, uint32_t ip, TypeReq type) override;
    TypeReq naturalType() override { return TypeReqFloat; }
 
@@ -327,7 +332,7 @@ class StrConstNode : public ExprNode
 {
 public:
    StrConstNode(const char* text, bool tagged) : str(text), tag(tagged) {}
-   uint32_t sizeExpression(Compiler& c, TypeReq type) override;
+   uint32_t sizeExpr(Compiler& c, TypeReq type) override;
    uint32_t emitExpression(Compiler& c, uint32_t ip, TypeReq type) override;
    TypeReq naturalType() override { return TypeReqString; }
 
@@ -345,7 +350,7 @@ class ConstantNode : public ExprNode
 {
 public:
    explicit ConstantNode(InternedString name) : value(name) {}
-   uint32_t sizeExpression(Compiler& c, TypeReq type) override;
+   uint32_t sizeExpr(Compiler& c, TypeReq type) override;
    uint32_t emitExpression(Compiler& c, uint32_t ip, TypeReq type) override;
    TypeReq naturalType() override { return TypeReqString; }
 
@@ -364,7 +369,7 @@ public:
       : varName(name), arrayIndex(index), expr(value)
    {
    }
-   uint32_t sizeExpression(Compiler& c, TypeReq type) override;
+   uint32_t sizeExpr(Compiler& c, TypeReq type) override;
    uint32_t emitExpression(Compiler& c, uint32_t ip, TypeReq type) override;
    TypeReq naturalType() override;
 
@@ -383,7 +388,7 @@ public:
       : varName(name), arrayIndex(index), expr(value), op(op)
    {
    }
-   uint32_t sizeExpression(Compiler& c, TypeReq type) override;
+   uint32_t sizeExpr(Compiler& c, TypeReq type) override;
    uint32_t emitExpression(Compiler& c, uint32_t ip, TypeReq type) override;
    TypeReq naturalType() override;
 
@@ -404,7 +409,7 @@ public:
    };
 
    FuncCallExprNode(InternedString name, InternedString nameSpace, ExprNode* args, bool method);
-   uint32_t sizeExpression(Compiler& c, TypeReq type) override;
+   uint32_t sizeExpr(Compiler& c, TypeReq type) override;
    uint32_t emitExpression(Compiler& c, uint32_t ip, TypeReq type) override;
    TypeReq naturalType() override { return TypeReqString; }
 
@@ -421,7 +426,7 @@ public:
       : objectExpr(object), arrayExpr(index), slotName(field)
    {
    }
-   uint32_t sizeExpression(Compiler& c, TypeReq type) override;
+   uint32_t sizeExpr(Compiler& c, TypeReq type) override;
    uint32_t emitExpression(Compiler& c, uint32_t ip, TypeReq type) override;
    TypeReq naturalType() override { return TypeReqNone; }
 
@@ -437,7 +442,7 @@ public:
       : objectExpr(object), arrayExpr(index), slotName(field), valueExpr(value)
    {
    }
-   uint32_t sizeExpression(Compiler& c, TypeReq type) override;
+   uint32_t sizeExpr(Compiler& c, TypeReq type) override;
    uint32_t emitExpression(Compiler& c, uint32_t ip, TypeReq type) override;
    TypeReq naturalType() override { return TypeReqString; }
 
@@ -454,7 +459,7 @@ public:
       : objectExpr(object), slotName(field), arrayExpr(index), op(op), valueExpr(value)
    {
    }
-   uint32_t sizeExpression(Compiler& c, TypeReq type) override;
+   uint32_t sizeExpr(Compiler& c, TypeReq type) override;
    uint32_t emitExpression(Compiler& c, uint32_t ip, TypeReq type) override;
    TypeReq naturalType() override;
 
@@ -474,7 +479,7 @@ public:
         slotDecls(slots), subObjects(subObjects), isDatablock(datablock)
    {
    }
-   uint32_t sizeExpression(Compiler& c, TypeReq type) override;
+   uint32_t sizeExpr(Compiler& c, TypeReq type) override;
    uint32_t emitExpression(Compiler& c, uint32_t ip, TypeReq type) override;
    TypeReq naturalType() override { return TypeReqUInt; }
 

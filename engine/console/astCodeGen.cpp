@@ -231,6 +231,15 @@ uint32_t FunctionDeclStmtNode::emitStatement(Compiler& c, uint32_t ip, uint32_t,
 
 // ---- expressions as statements -------------------------------------------------------
 
+uint32_t ExprNode::sizeExpression(Compiler& c, TypeReq type)
+{
+   if (!c.enterExpression(this))
+      return 0;
+   const uint32_t size = sizeExpr(c, type);
+   c.leaveExpression();
+   return size;
+}
+
 uint32_t ExprNode::sizeStatement(Compiler& c, uint32_t)
 {
    return sizeExpression(c, TypeReqNone);
@@ -273,7 +282,7 @@ void IntBinaryExprNode::selectOpcode()
    }
 }
 
-uint32_t IntBinaryExprNode::sizeExpression(Compiler& c, TypeReq type)
+uint32_t IntBinaryExprNode::sizeExpr(Compiler& c, TypeReq type)
 {
    selectOpcode();
    const uint32_t conversion = Compiler::sizeConversion(TypeReqUInt, type);
@@ -320,7 +329,7 @@ uint32_t floatOpcode(int op)
 }
 } // namespace
 
-uint32_t FloatBinaryExprNode::sizeExpression(Compiler& c, TypeReq type)
+uint32_t FloatBinaryExprNode::sizeExpr(Compiler& c, TypeReq type)
 {
    return right->sizeExpression(c, TypeReqFloat) + left->sizeExpression(c, TypeReqFloat) + 1 +
           Compiler::sizeConversion(TypeReqFloat, type);
@@ -334,7 +343,7 @@ uint32_t FloatBinaryExprNode::emitExpression(Compiler& c, uint32_t ip, TypeReq t
    return c.emitConversion(ip, TypeReqFloat, type);
 }
 
-uint32_t StreqExprNode::sizeExpression(Compiler& c, TypeReq type)
+uint32_t StreqExprNode::sizeExpr(Compiler& c, TypeReq type)
 {
    return left->sizeExpression(c, TypeReqString) + 1 + right->sizeExpression(c, TypeReqString) + 1 + (eq ? 0 : 1) +
           Compiler::sizeConversion(TypeReqUInt, type);
@@ -351,7 +360,7 @@ uint32_t StreqExprNode::emitExpression(Compiler& c, uint32_t ip, TypeReq type)
    return c.emitConversion(ip, TypeReqUInt, type);
 }
 
-uint32_t StrcatExprNode::sizeExpression(Compiler& c, TypeReq type)
+uint32_t StrcatExprNode::sizeExpr(Compiler& c, TypeReq type)
 {
    // The joined text needs no discarding when nobody wants it.
    return left->sizeExpression(c, TypeReqString) + (appendChar ? 2 : 1) + right->sizeExpression(c, TypeReqString) +
@@ -373,7 +382,7 @@ uint32_t StrcatExprNode::emitExpression(Compiler& c, uint32_t ip, TypeReq type)
    return type == TypeReqNone ? ip : c.emitConversion(ip, TypeReqString, type);
 }
 
-uint32_t CommaCatExprNode::sizeExpression(Compiler& c, TypeReq type)
+uint32_t CommaCatExprNode::sizeExpr(Compiler& c, TypeReq type)
 {
    if (type == TypeReqUInt || type == TypeReqFloat)
       warnHere("converting comma string to a number... probably wrong.");
@@ -390,7 +399,7 @@ uint32_t CommaCatExprNode::emitExpression(Compiler& c, uint32_t ip, TypeReq type
    return c.emitConversion(ip, TypeReqString, type);
 }
 
-uint32_t IntUnaryExprNode::sizeExpression(Compiler& c, TypeReq type)
+uint32_t IntUnaryExprNode::sizeExpr(Compiler& c, TypeReq type)
 {
    const TypeReq operand = expr->naturalType();
    mInteger = op == '~' || !(operand == TypeReqFloat || operand == TypeReqString);
@@ -408,7 +417,7 @@ uint32_t IntUnaryExprNode::emitExpression(Compiler& c, uint32_t ip, TypeReq type
    return c.emitConversion(ip, TypeReqUInt, type);
 }
 
-uint32_t FloatUnaryExprNode::sizeExpression(Compiler& c, TypeReq type)
+uint32_t FloatUnaryExprNode::sizeExpr(Compiler& c, TypeReq type)
 {
    return expr->sizeExpression(c, TypeReqFloat) + 1 + Compiler::sizeConversion(TypeReqFloat, type);
 }
@@ -420,7 +429,7 @@ uint32_t FloatUnaryExprNode::emitExpression(Compiler& c, uint32_t ip, TypeReq ty
    return c.emitConversion(ip, TypeReqFloat, type);
 }
 
-uint32_t TTagDerefNode::sizeExpression(Compiler& c, TypeReq type)
+uint32_t TTagDerefNode::sizeExpr(Compiler& c, TypeReq type)
 {
    return expr->sizeExpression(c, type);
 }
@@ -435,7 +444,7 @@ TypeReq ConditionalExprNode::naturalType()
    return trueExpr->naturalType();
 }
 
-uint32_t ConditionalExprNode::sizeExpression(Compiler& c, TypeReq type)
+uint32_t ConditionalExprNode::sizeExpr(Compiler& c, TypeReq type)
 {
    return testExpr->sizeExpression(c, testType(testExpr)) + 2 + trueExpr->sizeExpression(c, type) + 2 +
           falseExpr->sizeExpression(c, type);
@@ -460,7 +469,7 @@ uint32_t ConditionalExprNode::emitExpression(Compiler& c, uint32_t ip, TypeReq t
 
 // ---- variables and constants ---------------------------------------------------------
 
-uint32_t VarNode::sizeExpression(Compiler& c, TypeReq type)
+uint32_t VarNode::sizeExpr(Compiler& c, TypeReq type)
 {
    if (type == TypeReqNone)
       return 0;
@@ -490,7 +499,7 @@ uint32_t VarNode::emitExpression(Compiler& c, uint32_t ip, TypeReq type)
    return c.put(ip, loadVarOp(type));
 }
 
-uint32_t IntNode::sizeExpression(Compiler& c, TypeReq type)
+uint32_t IntNode::sizeExpr(Compiler& c, TypeReq type)
 {
    if (type == TypeReqFloat)
       c.floats().add(value);
@@ -517,7 +526,7 @@ uint32_t IntNode::emitExpression(Compiler& c, uint32_t ip, TypeReq type)
    }
 }
 
-uint32_t FloatNode::sizeExpression(Compiler& c, TypeReq type)
+uint32_t FloatNode::sizeExpr(Compiler& c, TypeReq type)
 {
    if (type == TypeReqFloat)
       c.floats().add(value);
@@ -573,7 +582,7 @@ double StrConstNode::number()
    return mNumber;
 }
 
-uint32_t StrConstNode::sizeExpression(Compiler& c, TypeReq type)
+uint32_t StrConstNode::sizeExpr(Compiler& c, TypeReq type)
 {
    switch (type)
    {
@@ -622,7 +631,7 @@ double ConstantNode::number()
    return mNumber;
 }
 
-uint32_t ConstantNode::sizeExpression(Compiler& c, TypeReq type)
+uint32_t ConstantNode::sizeExpr(Compiler& c, TypeReq type)
 {
    switch (type)
    {
@@ -672,7 +681,7 @@ TypeReq AssignExprNode::valueType(TypeReq requested)
    return type == TypeReqNone ? TypeReqString : type;
 }
 
-uint32_t AssignExprNode::sizeExpression(Compiler& c, TypeReq type)
+uint32_t AssignExprNode::sizeExpr(Compiler& c, TypeReq type)
 {
    const TypeReq value = valueType(type);
    uint32_t size = expr->sizeExpression(c, value);
@@ -723,7 +732,7 @@ TypeReq AssignOpExprNode::naturalType()
    return operand;
 }
 
-uint32_t AssignOpExprNode::sizeExpression(Compiler& c, TypeReq type)
+uint32_t AssignOpExprNode::sizeExpr(Compiler& c, TypeReq type)
 {
    TypeReq operand;
    assignOpcode(op, operand);
@@ -760,7 +769,7 @@ uint32_t AssignOpExprNode::emitExpression(Compiler& c, uint32_t ip, TypeReq type
 
 // ---- calls and fields ----------------------------------------------------------------
 
-uint32_t FuncCallExprNode::sizeExpression(Compiler& c, TypeReq type)
+uint32_t FuncCallExprNode::sizeExpr(Compiler& c, TypeReq type)
 {
    uint32_t size = 1;
    for (ExprNode* arg = args; arg; arg = nextExpr(arg))
@@ -783,7 +792,7 @@ uint32_t FuncCallExprNode::emitExpression(Compiler& c, uint32_t ip, TypeReq type
    return c.emitConversion(ip, TypeReqString, type);
 }
 
-uint32_t SlotAccessNode::sizeExpression(Compiler& c, TypeReq type)
+uint32_t SlotAccessNode::sizeExpr(Compiler& c, TypeReq type)
 {
    if (type == TypeReqNone)
       return 0;
@@ -815,7 +824,7 @@ uint32_t SlotAccessNode::emitExpression(Compiler& c, uint32_t ip, TypeReq type)
    return c.put(ip, loadFieldOp(type));
 }
 
-uint32_t SlotAssignNode::sizeExpression(Compiler& c, TypeReq type)
+uint32_t SlotAssignNode::sizeExpr(Compiler& c, TypeReq type)
 {
    uint32_t size = valueExpr->sizeExpression(c, TypeReqString) + 1;
    if (arrayExpr)
@@ -862,7 +871,7 @@ TypeReq SlotAssignOpNode::naturalType()
    return operand;
 }
 
-uint32_t SlotAssignOpNode::sizeExpression(Compiler& c, TypeReq type)
+uint32_t SlotAssignOpNode::sizeExpr(Compiler& c, TypeReq type)
 {
    TypeReq operand;
    assignOpcode(op, operand);
@@ -948,7 +957,7 @@ uint32_t ObjectDeclNode::emitObject(Compiler& c, uint32_t ip, bool root)
    return ip;
 }
 
-uint32_t ObjectDeclNode::sizeExpression(Compiler& c, TypeReq type)
+uint32_t ObjectDeclNode::sizeExpr(Compiler& c, TypeReq type)
 {
    return 2 + sizeObject(c) + Compiler::sizeConversion(TypeReqUInt, type);
 }

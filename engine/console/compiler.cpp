@@ -116,6 +116,8 @@ void Compiler::reset()
    functionFloats.reset();
    mIdentIndex.clear();
    mBreakLineCount = 0;
+   mExpressionDepth = 0;
+   mTooDeep = false;
    mInFunction = false;
    mEmpty = true;
    mNodes.reset();
@@ -133,6 +135,21 @@ uint32_t Compiler::putIdent(uint32_t ip, InternedString name)
    }
    identRefs[entry->second].push_back(ip);
    return put(ip, entry->second);
+}
+
+bool Compiler::enterExpression(const StmtNode* node)
+{
+   if (mTooDeep)
+      return false;
+   if (mExpressionDepth >= kMaxExpressionDepth)
+   {
+      mTooDeep = true;
+      Con::error(Con::TypeScript, "%s (%u): expression nested too deeply.",
+                 node->dbgFileName ? node->dbgFileName : "<input>", node->dbgLineNumber);
+      return false;
+   }
+   ++mExpressionDepth;
+   return true;
 }
 
 uint32_t Compiler::sizeBlock(StmtNode* list, uint32_t loopCount)
@@ -213,6 +230,11 @@ bool Compiler::compile(const char* script, InternedString fileName, bool forFile
 
    // Pass 1: sizes, constants and the number of line records.
    const uint32_t size = sizeBlock(ctx.root, 0) + 1;
+   if (mTooDeep)
+   {
+      mNodes.reset();
+      return false;
+   }
    code.assign(size, 0);
    lineBreakPairs.reserve(size_t(mBreakLineCount) * 2);
 

@@ -153,6 +153,14 @@ public:
    /// Writes an identifier word (index into identTable; 0 for none).
    uint32_t putIdent(uint32_t ip, InternedString name);
 
+   /// Deepest expression nesting compiled; deeper texts fail to compile
+   /// (left-associative chains are not bounded by the parser's stack).
+   static constexpr uint32_t kMaxExpressionDepth = 4096;
+   /// Counts one level of expression nesting while sizing; false (with an
+   /// error) once the text is nested too deeply.
+   bool enterExpression(const StmtNode* node);
+   void leaveExpression() { --mExpressionDepth; }
+
    uint32_t sizeBlock(StmtNode* list, uint32_t loopCount);
    uint32_t emitBlock(StmtNode* list, uint32_t ip, uint32_t continuePoint, uint32_t breakPoint);
 
@@ -169,6 +177,8 @@ private:
    NodeAllocator mNodes;
    std::unordered_map<InternedString, uint32_t> mIdentIndex;
    uint32_t mBreakLineCount = 0;
+   uint32_t mExpressionDepth = 0;
+   bool mTooDeep = false;
    bool mInFunction = false;
    bool mEmpty = true;
 };

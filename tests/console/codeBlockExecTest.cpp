@@ -2,6 +2,7 @@
 // ignored or replaced, and what each case prints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include "console/codeBlock.h"
 #include "console/console.h"
+#include "game/demoGame.h"
 #include "support/consoleCapture.h"
 
 namespace
@@ -53,6 +55,10 @@ protected:
    static std::string call(const char* function, const std::string& path, const char* flag = nullptr)
    {
       return flag ? Con::call({function, path.c_str(), flag}) : Con::call({function, path.c_str()});
+   }
+   static std::string execJournaled(const std::string& path)
+   {
+      return Con::call({"exec", path.c_str(), "0", "1"});
    }
    static std::vector<std::string> texts(const ConsoleCapture& capture)
    {
@@ -196,6 +202,21 @@ TEST_F(ScriptExec, DamagedCompiledFileIsReplacedFromItsSource)
    EXPECT_EQ(capture.text().find("ran a"), std::string::npos);
 }
 
+TEST_F(ScriptExec, CompiledFileRunsDirectlyByItsPath)
+{
+   write("execTest/d.cs", "echo(\"direct\");");
+   {
+      ConsoleCapture quiet;
+      ASSERT_EQ(call("compile", "execTest/d.cs"), "1");
+   }
+   ConsoleCapture capture;
+   EXPECT_TRUE(CodeBlock::execCompiledFile("execTest/d.cs.dso"));
+   EXPECT_EQ(texts(capture), Lines{"direct"});
+   capture.clear();
+   EXPECT_FALSE(CodeBlock::execCompiledFile("execTest/none.cs.dso"));
+   EXPECT_EQ(texts(capture), Lines{"Unable to open compiled script execTest/none.cs.dso."});
+}
+
 TEST_F(ScriptExec, CompileWritesTheCompiledFile)
 {
    write("execTest/c.cs", "$execTestC = 1;");
@@ -237,5 +258,49 @@ TEST_F(ScriptExec, NoCallsSkipsDefinitions)
    EXPECT_FALSE(Con::functionExists("execTestNoCalls"));
    EXPECT_EQ(call("exec", "execTest/nc.cs"), "1");
    EXPECT_TRUE(Con::functionExists("execTestNoCalls"));
+}
+TEST_F(ScriptExec, JournalRecordsEveryScriptReadAndPlaysItBack)
+{
+   const std::string journal = (fs::temp_directory_path() / "player-exec-journal.jnl").string();
+   write("execTest/j.cs", "echo(\"j\"); exec(\"execTest/k.cs\");");
+   write("execTest/k.cs", "echo(\"k\");");
+   DemoGame game;
+   game.saveJournal(journal.c_str());
+   {
+      ConsoleCapture capture;
+      EXPECT_EQ(execJournaled("execTest/j.cs"), "1");
+      EXPECT_EQ(execJournaled("execTest/none.cs"), "0");
+      // Nested in a journaled exec, k.cs is journaled too, and never compiled to a file.
+      EXPECT_EQ(texts(capture), (Lines{"Executing execTest/j.cs.", "j", "Executing execTest/k.cs.", "k",
+                                       "Missing file: execTest/none.cs!"}));
+   }
+   EXPECT_FALSE(fs::exists("execTest/k.cs.dso"));
+
+   // Playback reads the scripts from the journal, not from the disk.
+   write("execTest/j.cs", "echo(\"changed\");");
+   write("execTest/k.cs", "echo(\"changed\");");
+   game.playJournal(journal.c_str(), false);
+   {
+      ConsoleCapture capture;
+      EXPECT_EQ(execJournaled("execTest/j.cs"), "1");
+      EXPECT_EQ(execJournaled("execTest/none.cs"), "0");
+      EXPECT_EQ(texts(capture), (Lines{"Executing (journal-read) execTest/j.cs.", "j",
+                                       "Executing (journal-read) execTest/k.cs.", "k",
+                                       "Journal script read (failed) for execTest/none.cs"}));
+   }
+   game.journalMode = GameInterface::JournalOff;
+
+   // Each record: name length and name, a readable flag, then length and text.
+   const std::vector<uint8_t> bytes = bytesOf(journal);
+   const std::string text = "echo(\"k\");";
+   std::vector<uint8_t> record = {13};
+   for (char c : std::string("execTest/k.cs"))
+      record.push_back(static_cast<uint8_t>(c));
+   record.insert(record.end(), {1, static_cast<uint8_t>(text.size()), 0, 0, 0});
+   record.insert(record.end(), text.begin(), text.end());
+   EXPECT_NE(std::search(bytes.begin(), bytes.end(), record.begin(), record.end()), bytes.end());
+   const std::vector<uint8_t> missing = {16, 'e', 'x', 'e', 'c', 'T', 'e', 's', 't', '/', 'n', 'o', 'n', 'e', '.', 'c', 's', 0};
+   EXPECT_TRUE(bytes.size() >= missing.size() && std::equal(missing.begin(), missing.end(), bytes.end() - long(missing.size())));
+   fs::remove(journal);
 }
 } // namespace

@@ -258,4 +258,19 @@ TEST(Compiler, SyntaxErrorFailsTheCompile)
    EXPECT_TRUE(c.compile("  // nothing\n", nullptr, false));
    EXPECT_TRUE(c.empty());
 }
+TEST(Compiler, RefusesExpressionsNestedTooDeeply)
+{
+   // Left-associative chains never fill the parser's stack; the compiler bounds them.
+   auto chain = [](int terms) {
+      std::string text = "%a = 1";
+      for (int i = 1; i < terms; ++i)
+         text += " @ 1";
+      return text + ";";
+   };
+   Compiler c;
+   ConsoleCapture capture;
+   EXPECT_TRUE(c.compile(chain(2000).c_str(), nullptr, false));
+   EXPECT_FALSE(c.compile(chain(100000).c_str(), "deep.cs", false));
+   EXPECT_NE(capture.text().find("deep.cs (1): expression nested too deeply."), std::string::npos);
+}
 } // namespace
