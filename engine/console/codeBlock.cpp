@@ -309,12 +309,11 @@ bool CodeBlock::compileToFile(const char* dsoName, InternedString fileName, cons
    return true;
 }
 
-const char* CodeBlock::compileExec(InternedString fileName, const char* script, bool noCalls, int setFrame)
+namespace
 {
-   Compiler c;
-   if (!c.compile(script, fileName, false) || c.empty())
-      return kEmpty;
-
+/// A unit holding what the compiler produced, on the list under its name.
+CodeBlock* unitFromCompiler(Compiler& c, InternedString fileName)
+{
    CodeBlock* block = new CodeBlock;
    block->name = fileName;
    block->modPath = rootOf(fileName);
@@ -331,9 +330,28 @@ const char* CodeBlock::compileExec(InternedString fileName, const char* script, 
       if (block->lineBreakPairCount())
          block->calcBreakList();
    }
+   return block;
+}
+} // namespace
+
+const char* CodeBlock::compileExec(InternedString fileName, const char* script, bool noCalls, int setFrame)
+{
+   Compiler c;
+   if (!c.compile(script, fileName, false) || c.empty())
+      return kEmpty;
    // exec holds the only reference while it runs; the unit is freed when it
    // returns unless functions were defined in it.
-   return block->exec(0, fileName, nullptr, 0, nullptr, noCalls, nullptr, setFrame);
+   return unitFromCompiler(c, fileName)->exec(0, fileName, nullptr, 0, nullptr, noCalls, nullptr, setFrame);
+}
+
+bool runScriptText(InternedString fileName, const char* script, bool noCalls)
+{
+   Compiler c;
+   if (!c.compile(script, fileName, false))
+      return false;
+   if (!c.empty())
+      unitFromCompiler(c, fileName)->exec(0, fileName, nullptr, 0, nullptr, noCalls, nullptr);
+   return true;
 }
 
 // ---- compiled files ------------------------------------------------------------------
@@ -477,12 +495,9 @@ bool CodeBlock::execCompiledFile(const char* path)
       Con::error(Con::TypeScript, "Unable to open compiled script %s.", path);
       return false;
    }
-   // The unit carries the script's own name, as when exec loads it.
-   std::string_view scriptName(path);
-   if (scriptName.size() > 4 && scriptName.ends_with(".dso"))
-      scriptName.remove_suffix(4);
+   // The version word is not checked: the caller runs exactly this file.
    CodeBlock* block = new CodeBlock;
-   if (bytes.size() < 4 || !block->read(intern(scriptName), std::span<const uint8_t>(bytes).subspan(4)))
+   if (bytes.size() < 4 || !block->read(intern(path), std::span<const uint8_t>(bytes).subspan(4)))
    {
       if (bytes.size() < 4)
          Con::error(Con::TypeScript, "Unable to load compiled script %s: truncated version.", path);

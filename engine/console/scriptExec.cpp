@@ -3,6 +3,7 @@
 // read.
 #include "console/scriptExec.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -206,8 +207,7 @@ bool execJournaled(const char* path, bool noCalls)
          return false;
       }
       Con::print("Executing (journal-read) %s.", path);
-      CodeBlock::compileExec(intern(path), text.c_str(), noCalls);
-      return true;
+      return runScriptText(intern(path), text.c_str(), noCalls);
    }
 
    const bool readable = readSource(path, text);
@@ -227,8 +227,7 @@ bool execJournaled(const char* path, bool noCalls)
    journalWrite(game, lengthBytes, 4);
    journalWrite(game, text.data(), text.size());
    Con::print("Executing %s.", path);
-   CodeBlock::compileExec(intern(path), text.c_str(), noCalls);
-   return true;
+   return runScriptText(intern(path), text.c_str(), noCalls);
 }
 
 bool execScript(const char* file, bool noCalls, bool journalArg, bool enciphered)
@@ -279,8 +278,7 @@ bool execScript(const char* file, bool noCalls, bool journalArg, bool enciphered
    if (!compiledKind)
    {
       Con::print("Executing %s.", path);
-      CodeBlock::compileExec(scriptName, source.c_str(), noCalls);
-      return true;
+      return runScriptText(scriptName, source.c_str(), noCalls);
    }
    Con::print("Compiling %s...", path);
    if (!CodeBlock::compileToFile(dsoPath.c_str(), scriptName, source.c_str(), enciphered) ||

@@ -7,8 +7,14 @@
 #include <span>
 #include <vector>
 
+#include "core/stringTable.h"
+
 /// Version word of compiled script files.
 constexpr uint32_t kCompiledScriptVersion = 33;
+
+/// Compiles text as a new unit and runs it, as CodeBlock::compileExec does;
+/// false after a syntax error, when nothing ran.
+bool runScriptText(InternedString fileName, const char* script, bool noCalls);
 
 namespace ScriptFiles
 {

@@ -1,6 +1,8 @@
 #pragma once
 // The object system in one include: objects, sets, groups, data blocks,
 // lookup, and events in simulated time.
+#include "console/scriptGroup.h"
+#include "console/scriptObject.h"
 #include "console/simDataBlock.h"
 #include "console/simDataBlockGroup.h"
 #include "console/simEvents.h"

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "console/console.h"
+#include "console/consoleObject.h"
 #include "console/simDataBlock.h"
 #include "console/simDataBlockGroup.h"
 #include "console/simDictionary.h"
@@ -66,6 +67,8 @@ void init()
    SimState& s = state();
    if (s.initialized)
       return;
+   // Console start normally did this already; objects need class namespaces.
+   AbstractClassRep::initializeClasses();
    resetEventQueue();
    s.ids = std::make_unique<SimIdDictionary>();
    s.names = std::make_unique<SimNameDictionary>();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "console/console.h"
 #include "console/consoleInternal.h"
@@ -12,7 +11,10 @@
 #include "console/simEvents.h"
 #include "console/simGroup.h"
 #include "console/simManager.h"
+#include "core/fileStream.h"
+#include "core/resManager.h"
 #include "core/strConvert.h"
+#include "platform/platformFile.h"
 
 IMPLEMENT_CONOBJECT(SimObject);
 
@@ -543,32 +545,39 @@ void SimObject::writeObject(std::string& out, uint32_t indent, uint32_t flags)
 
 bool SimObject::save(const char* fileName, bool selectedOnly)
 {
-   char path[512];
-   if (!Con::expandScriptPath(path, sizeof(path), fileName) || !path[0])
+   char expanded[512];
+   if (!Con::expandScriptPath(expanded, sizeof(expanded), fileName) || !expanded[0])
       return false;
+   ResourceManager* resources = ResourceManager::get();
+   if (resources && !resources->isWritePathAllowed(expanded))
+      return false;
+   // The spelling on disk, so that the new file replaces the old one.
+   std::string target = Platform::resolvePath(expanded);
 
    std::vector<std::string> oldLines;
-   std::error_code ec;
-   if (std::filesystem::exists(path, ec))
+   if (Platform::isFile(target))
    {
-      std::ifstream in(path, std::ios::binary);
-      if (!in)
+      FileStream in;
+      if (!in.open(target, FileStream::ModeRead))
          return false; // never replace a file whose contents could not be kept
-      std::string line;
-      while (std::getline(in, line))
+      std::string content(in.getStreamSize(), '\0');
+      if (!content.empty() && !in.readBytes(static_cast<uint32_t>(content.size()), content.data()))
+         return false;
+      size_t start = 0;
+      while (start < content.size())
       {
+         size_t end = content.find('\n', start);
+         std::string line = content.substr(start, end == std::string::npos ? std::string::npos : end - start);
          line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
          oldLines.push_back(line);
+         start = end == std::string::npos ? content.size() : end + 1;
       }
-      if (in.bad())
-         return false;
    }
 
-   std::string pathText(path);
-   size_t lastSlash = pathText.rfind('/');
-   size_t firstSlash = pathText.find('/');
-   SaveRoots roots(lastSlash == std::string::npos ? std::string() : pathText.substr(0, lastSlash + 1),
-                   firstSlash == std::string::npos ? std::string() : pathText.substr(0, firstSlash + 1));
+   size_t lastSlash = target.rfind('/');
+   size_t firstSlash = target.find('/');
+   SaveRoots roots(lastSlash == std::string::npos ? std::string() : target.substr(0, lastSlash + 1),
+                   firstSlash == std::string::npos ? std::string() : target.substr(0, firstSlash + 1));
 
    std::string text;
    size_t line = 0;
@@ -590,25 +599,25 @@ bool SimObject::save(const char* fileName, bool selectedOnly)
 
    // Write beside the target and rename over it, so that a failed write
    // never leaves a truncated file.
-   std::string temporary = pathText + ".tmp";
-   {
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      if (out)
-      {
-         out.write(text.data(), static_cast<std::streamsize>(text.size()));
-         out.close();
-      }
-      if (!out)
-      {
-         std::filesystem::remove(temporary, ec);
-         return false;
-      }
-   }
-   std::filesystem::rename(temporary, pathText, ec);
-   if (ec)
+   Platform::createPath(target);
+   std::string temporary = target + ".tmp";
+   FileStream out;
+   bool written = out.open(temporary, FileStream::ModeWrite) &&
+                  out.writeBytes(static_cast<uint32_t>(text.size()), text.data()) && out.flush();
+   out.close();
+   std::error_code ec;
+   if (written)
+      std::filesystem::rename(temporary, target, ec);
+   if (!written || ec)
    {
       std::filesystem::remove(temporary, ec);
       return false;
+   }
+   if (resources)
+   {
+      // Lets later reads through the resource manager find the new file.
+      FileStream record;
+      resources->openFileForWrite(record, target, FileStream::ModeAppend);
    }
    return true;
 }

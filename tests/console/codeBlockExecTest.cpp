@@ -165,6 +165,13 @@ TEST_F(ScriptExec, MissionFilesRunFromSource)
    EXPECT_EQ(call("exec", "execTest/m.mis"), "1");
    EXPECT_EQ(texts(capture), (Lines{"Executing execTest/m.mis.", "mis"}));
    EXPECT_FALSE(fs::exists("execTest/m.mis.dso"));
+
+   // A mission that does not parse did not run.
+   write("execTest/bad.MIS", "echo(\"mis\");\n%a = ;");
+   capture.clear();
+   EXPECT_EQ(call("exec", "execTest/bad.MIS"), "0");
+   EXPECT_EQ(capture.text().find("ECHO"), std::string::npos);
+   EXPECT_FALSE(fs::exists("execTest/bad.MIS.dso"));
 }
 
 TEST_F(ScriptExec, CompiledFileRunsWithoutItsSource)

@@ -86,13 +86,13 @@ TEST_F(ScheduleTest, ReferenceObjectDecidesWhetherTheCallHappens)
 
 TEST_F(ScheduleTest, MethodSchedulesCallTheObjectAndDieWithIt)
 {
-   eval("function SchedTarget::hit(%this, %a, %b) { noteRun(%this.getName() @ %a @ %b); }");
-   eval("new ScriptObject(Hit) { class = SchedTarget; }; new ScriptObject(Miss) { class = SchedTarget; };");
-   eval("Hit.schedule(20, hit, 1, 2); $missed = Miss.schedule(20, hit, 3, 4);");
+   eval("function SchedTarget::strike(%this, %a, %b) { noteRun(%this.getName() @ %a @ %b); }");
+   eval("new ScriptObject(Striker) { class = SchedTarget; }; new ScriptObject(Miss) { class = SchedTarget; };");
+   eval("Striker.schedule(20, strike, 1, 2); $missed = Miss.schedule(20, strike, 3, 4);");
    eval("Miss.delete();");
    EXPECT_EQ(eval("return isEventPending($missed);"), "0");
    Sim::advanceTime(20);
-   EXPECT_EQ(runs(), "Hit12@20 ");
+   EXPECT_EQ(runs(), "Striker12@20 ");
 }
 
 TEST_F(ScheduleTest, CancelStopsOnlyThatEvent)

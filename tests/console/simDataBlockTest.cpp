@@ -7,14 +7,14 @@
 
 namespace
 {
-class Loader : public SimDataBlock
+class SimTestLoader : public SimDataBlock
 {
-   DECLARE_CONOBJECT(Loader, SimDataBlock);
+   DECLARE_CONOBJECT(SimTestLoader, SimDataBlock);
 
    static void declareFields()
    {
       Parent::declareFields();
-      declareField("size", TypeS32, Offset(size, Loader));
+      declareField("size", TypeS32, Offset(size, SimTestLoader));
    }
    bool preload(bool server, std::string& errorText) override
    {
@@ -28,7 +28,7 @@ class Loader : public SimDataBlock
 
    int32_t size = 0;
 };
-IMPLEMENT_CO_DATABLOCK_V1(Loader);
+IMPLEMENT_CO_DATABLOCK_V1(SimTestLoader);
 
 class SimDataBlockTest : public SimFixture
 {
@@ -37,7 +37,7 @@ class SimDataBlockTest : public SimFixture
 
 TEST_F(SimDataBlockTest, DataBlocksTakeIdsFromTheirOwnRangeAndJoinTheirGroup)
 {
-   eval("datablock Loader(FirstBlock) { size = 1; }; datablock SimDataBlock(SecondBlock) {};");
+   eval("datablock SimTestLoader(FirstBlock) { size = 1; }; datablock SimDataBlock(SecondBlock) { x = 1; };");
    EXPECT_EQ(eval("return FirstBlock.getId() SPC SecondBlock.getId() SPC DataBlockGroup.getCount();"), "3 4 2");
    EXPECT_EQ(eval("return FirstBlock.getGroup() == DataBlockGroup.getId();"), "1");
 
@@ -52,18 +52,18 @@ TEST_F(SimDataBlockTest, DataBlocksTakeIdsFromTheirOwnRangeAndJoinTheirGroup)
 
 TEST_F(SimDataBlockTest, RedeclaringUpdatesTheBlockAndKeepsItsId)
 {
-   eval("datablock Loader(Again) { size = 1; };");
-   auto* block = Sim::lookupObject<Loader>("Again");
+   eval("datablock SimTestLoader(Again) { size = 1; };");
+   auto* block = Sim::lookupObject<SimTestLoader>("Again");
    ASSERT_NE(block, nullptr);
    uint32_t stamp = block->getModifiedKey();
-   eval("datablock Loader(Again) { size = 2; };");
+   eval("datablock SimTestLoader(Again) { size = 2; };");
    EXPECT_EQ(Sim::lookupObject("Again"), block);
    EXPECT_EQ(block->getId(), 3u);
    EXPECT_EQ(block->size, 2);
    EXPECT_NE(block->getModifiedKey(), stamp);
 
    ConsoleCapture capture;
-   eval("datablock SimDataBlock(Again) {};");
+   eval("datablock SimDataBlock(Again) { x = 1; };");
    EXPECT_EQ(Sim::lookupObject("Again"), block);
    EXPECT_NE(capture.text().find("Cannot re-declare data block Again with a different class."), std::string::npos);
 }
@@ -71,20 +71,20 @@ TEST_F(SimDataBlockTest, RedeclaringUpdatesTheBlockAndKeepsItsId)
 TEST_F(SimDataBlockTest, FailedPreloadDeletesTheBlock)
 {
    ConsoleCapture capture;
-   eval("datablock Loader(Broken) { size = -1; };");
+   eval("datablock SimTestLoader(Broken) { size = -1; };");
    EXPECT_NE(capture.text().find("preload failed for Broken: size must not be negative."), std::string::npos);
    EXPECT_EQ(eval("return isObject(Broken) SPC DataBlockGroup.getCount();"), "0 0");
    capture.clear();
-   eval("datablock SimObject(NotABlock) {};");
+   eval("datablock SimObject(NotABlock) { x = 1; };");
    EXPECT_NE(capture.text().find("Unable to instantiate non-datablock class SimObject."), std::string::npos);
 }
 
 TEST_F(SimDataBlockTest, DeleteDataBlocksEmptiesTheGroupAndRestartsIds)
 {
-   eval("datablock Loader(D1) {}; datablock Loader(D2) {};");
+   eval("datablock SimTestLoader(D1) { size = 1; }; datablock SimTestLoader(D2) { size = 2; };");
    eval("deleteDataBlocks();");
    EXPECT_EQ(eval("return DataBlockGroup.getCount() SPC isObject(D1);"), "0 0");
-   eval("datablock Loader(D3) {};");
+   eval("datablock SimTestLoader(D3) { size = 3; };");
    EXPECT_EQ(eval("return D3.getId();"), "3");
 }
 

@@ -63,11 +63,11 @@ TEST_F(SimGroupTest, CallbacksThatDeleteSiblingsOrTheGroupAreSafe)
 TEST_F(SimGroupTest, CallbacksThatAddMembersDuringDeletionAreDeletedToo)
 {
    eval("function Breeder::onRemove(%this) { $log = $log @ %this.getName() @ \" \";"
-        " if (%this.getName() $= \"Parent1\") Nursery.add(new ScriptObject(Late) { class = Breeder; }); }");
+        " if (%this.getName() $= \"Parent1\") Nursery.add(new ScriptObject(Latecomer) { class = Breeder; }); }");
    eval("new SimGroup(Nursery) { new ScriptObject(Parent1) { class = Breeder; }; };");
    eval("Nursery.delete();");
-   EXPECT_EQ(log(), "Parent1 Late ");
-   EXPECT_EQ(eval("return isObject(Late);"), "0");
+   EXPECT_EQ(log(), "Parent1 Latecomer ");
+   EXPECT_EQ(eval("return isObject(Latecomer);"), "0");
 }
 
 TEST_F(SimGroupTest, AGroupCannotOwnItselfOrAnAncestor)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,34 +12,34 @@
 
 namespace
 {
-class FileHolder : public SimObject
+class SimTestFileHolder : public SimObject
 {
-   DECLARE_CONOBJECT(FileHolder, SimObject);
+   DECLARE_CONOBJECT(SimTestFileHolder, SimObject);
 
    static void declareFields()
    {
       Parent::declareFields();
-      declareField("file", TypeFilename, Offset(file, FileHolder));
+      declareField("file", TypeFilename, Offset(file, SimTestFileHolder));
    }
 
    InternedString file = nullptr;
 };
-IMPLEMENT_CONOBJECT(FileHolder);
+IMPLEMENT_CONOBJECT(SimTestFileHolder);
 
-class Refuser : public SimObject
+class SimTestRefuser : public SimObject
 {
-   DECLARE_CONOBJECT(Refuser, SimObject);
+   DECLARE_CONOBJECT(SimTestRefuser, SimObject);
    bool onAdd() override { return false; }
 };
-IMPLEMENT_CONOBJECT(Refuser);
+IMPLEMENT_CONOBJECT(SimTestRefuser);
 
-class Watcher : public SimObject
+class SimTestWatcher : public SimObject
 {
-   DECLARE_CONOBJECT(Watcher, SimObject);
+   DECLARE_CONOBJECT(SimTestWatcher, SimObject);
    void onWatchedDeleted(SimObject* object) override { lastDeleted = object; }
    SimObject* lastDeleted = nullptr;
 };
-IMPLEMENT_CONOBJECT(Watcher);
+IMPLEMENT_CONOBJECT(SimTestWatcher);
 
 std::string readFile(const std::filesystem::path& path)
 {
@@ -58,8 +59,8 @@ protected:
    void SetUp() override
    {
       SimFixture::SetUp();
-      mFolder = std::filesystem::temp_directory_path() /
-                ("simObjectTest-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+      // Inside the working folder: saving elsewhere is refused.
+      mFolder = "simObjectTest-" + std::to_string(reinterpret_cast<uintptr_t>(this));
       std::filesystem::create_directories(mFolder);
    }
    void TearDown() override
@@ -197,6 +198,19 @@ TEST_F(SimObjectTest, DynamicFieldsNeedTheirFlagAndEmptyTextRemovesThem)
    EXPECT_FALSE(object->isHidden());
 }
 
+TEST_F(SimObjectTest, TabCompletionOffersFieldsAndMethods)
+{
+   SimObject* object = make("Completer");
+   object->setFieldText(intern("colour"), nullptr, "red");
+   char buffer[64] = "echo(Completer.col";
+   size_t cursor = Con::completeInput(buffer, std::strlen(buffer), sizeof(buffer), true);
+   EXPECT_STREQ(buffer, "echo(Completer.colour");
+   EXPECT_EQ(cursor, std::strlen(buffer));
+   std::strcpy(buffer, "Completer.getCl");
+   Con::completeInput(buffer, std::strlen(buffer), sizeof(buffer), true);
+   EXPECT_STREQ(buffer, "Completer.getClassName");
+}
+
 TEST_F(SimObjectTest, CreationFromAParentCopiesItsFields)
 {
    eval("new ScriptObject(Source) { class = \"Thing\"; a = 1; };");
@@ -207,7 +221,7 @@ TEST_F(SimObjectTest, CreationFromAParentCopiesItsFields)
 
 TEST_F(SimObjectTest, RefusedRegistrationLeavesNoTrace)
 {
-   auto* object = new Refuser;
+   auto* object = new SimTestRefuser;
    EXPECT_FALSE(object->registerSelf("Refused"));
    EXPECT_FALSE(object->isProperlyAdded());
    EXPECT_FALSE(object->isRegistered());
@@ -216,13 +230,13 @@ TEST_F(SimObjectTest, RefusedRegistrationLeavesNoTrace)
    delete object;
 
    ConsoleCapture capture;
-   EXPECT_EQ(eval("return new Refuser(Again);"), "0");
-   EXPECT_NE(capture.text().find("Register object failed for object Again of class Refuser."), std::string::npos);
+   EXPECT_EQ(eval("return new SimTestRefuser(Again);"), "0");
+   EXPECT_NE(capture.text().find("Register object failed for object Again of class SimTestRefuser."), std::string::npos);
 }
 
-TEST_F(SimObjectTest, WatchersAndPointersHearOfDeletion)
+TEST_F(SimObjectTest, SimTestWatchersAndPointersHearOfDeletion)
 {
-   auto* watcher = make<Watcher>();
+   auto* watcher = make<SimTestWatcher>();
    SimObject* watched = make();
    SimObjectPtr<SimObject> pointer = watched;
    SimObject::watchObject(watcher, watched);
@@ -292,25 +306,34 @@ TEST_F(SimObjectTest, SaveOfASetNestsItsMembersAndCanWriteOnlySelectedOnes)
 
 TEST_F(SimObjectTest, SavedFilenamesAreRelativeToTheFileOrItsMod)
 {
-   auto* holder = make<FileHolder>("Files");
+   auto* holder = make<SimTestFileHolder>("Files");
    std::string root = mFolder.string();
    std::string file = root + "/data/out.cs";
-   std::filesystem::create_directories(root + "/data");
-   holder->file = intern(root + "/data/img.png");
-   ASSERT_TRUE(holder->save(file.c_str(), false));
-   EXPECT_NE(readFile(file).find("   file = \"./img.png\";\r\n"), std::string::npos) << readFile(file);
-   // "$ModRoot" is the path up to its first '/', here the root folder "/".
-   holder->file = intern("/elsewhere/x.png");
-   ASSERT_TRUE(holder->save(file.c_str(), false));
-   EXPECT_NE(readFile(file).find("   file = \"~/elsewhere/x.png\";\r\n"), std::string::npos) << readFile(file);
+   struct Case
+   {
+      std::string value;
+      std::string written;
+   } cases[] = {
+      {root + "/data/img.png", "./img.png"},
+      {root + "/DATA/sub/img.png", "./sub/img.png"},
+      {root + "/other/x.png", "~/other/x.png"},
+      {"elsewhere/x.png", "elsewhere/x.png"},
+   };
+   for (const Case& c : cases)
+   {
+      holder->file = intern(c.value);
+      ASSERT_TRUE(holder->save(file.c_str(), false));
+      std::string text = readFile(file);
+      EXPECT_NE(text.find("   file = \"" + c.written + "\";\r\n"), std::string::npos) << text;
+   }
 }
 
-TEST_F(SimObjectTest, FailedSaveReturnsFalseAndLeavesNoFileBehind)
+TEST_F(SimObjectTest, SaveMakesMissingFoldersAndFailsWithoutLeavingFilesBehind)
 {
    SimObject* object = make("Unsaved");
-   std::string missingFolder = path("missing/file.cs");
-   EXPECT_FALSE(object->save(missingFolder.c_str(), false));
-   EXPECT_FALSE(std::filesystem::exists(missingFolder));
+   std::string nested = path("new/folder/file.cs");
+   EXPECT_TRUE(object->save(nested.c_str(), false));
+   EXPECT_TRUE(std::filesystem::is_regular_file(nested));
 
    // The target is a folder: the write cannot replace it.
    std::string folder = path("taken");
@@ -318,6 +341,12 @@ TEST_F(SimObjectTest, FailedSaveReturnsFalseAndLeavesNoFileBehind)
    EXPECT_FALSE(object->save(folder.c_str(), false));
    EXPECT_TRUE(std::filesystem::is_directory(folder));
    EXPECT_FALSE(std::filesystem::exists(folder + ".tmp"));
+
+   // Outside the game folder nothing is written.
+   ConsoleCapture capture;
+   EXPECT_FALSE(object->save("../simObjectTest-outside.cs", false));
+   EXPECT_FALSE(std::filesystem::exists("../simObjectTest-outside.cs"));
+   EXPECT_NE(capture.text().find("is outside the game and data folders"), std::string::npos) << capture.text();
 }
 
 TEST_F(SimObjectTest, DumpListsFieldsSortedAndMethods)
