@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <unordered_set>
 
 #include "console/codeBlock.h"
 #include "console/consoleTypes.h"
+#include "core/fileStream.h"
 #include "core/findMatch.h"
+#include "core/resManager.h"
 #include "core/strConvert.h"
 
 ScriptState gEvalState;
@@ -349,15 +350,17 @@ void VariableTable::exportMatching(const char* pattern, const char* fileName, bo
    std::sort(matches.begin(), matches.end(),
              [](VariableEntry* a, VariableEntry* b) { return compareNoCase(a->name, b->name) < 0; });
 
-   std::ofstream file;
+   FileStream file;
    if (fileName)
    {
-      file.open(fileName, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
-      if (!file)
+      ResourceManager* rm = ResourceManager::get();
+      if (!rm || !rm->openFileForWrite(file, fileName, append ? FileStream::ModeReadWrite : FileStream::ModeWrite))
       {
          Con::error("Unable to open file '%s for writing.", fileName);
          return;
       }
+      if (append)
+         file.setPosition(file.getStreamSize());
    }
    const char* lineEnd = fileName ? "\r\n" : "";
    for (VariableEntry* e : matches)
@@ -372,7 +375,7 @@ void VariableTable::exportMatching(const char* pattern, const char* fileName, bo
       else
          line = std::string(e->name) + " = \"" + expandEscape(e->getStringValue()) + "\";" + lineEnd;
       if (fileName)
-         file.write(line.data(), static_cast<std::streamsize>(line.size()));
+         file.writeBytes(static_cast<uint32_t>(line.size()), line.data());
       else
          Con::print("%s", line.c_str());
    }

@@ -183,7 +183,7 @@ uint32_t getUnitCount(std::string_view text, std::string_view delimiters)
 
 namespace
 {
-const char* returnCopy(std::string_view text)
+char* returnCopy(std::string_view text)
 {
    char* out = Con::returnBuffer(text.size() + 1);
    std::memmove(out, text.data(), text.size());
@@ -314,7 +314,7 @@ ConsoleFunction(stripChars, const char*, 3, 3, "stripChars(string, chars)")
    char* out = Con::returnBuffer(s.size() + 1);
    size_t n = 0;
    for (char c : s)
-      if (!std::strchr(strip, c) || c == 0)
+      if (!std::strchr(strip, c))
          out[n++] = c;
    out[n] = 0;
    return out;
@@ -435,7 +435,7 @@ ConsoleFunction(expandEscape, const char*, 2, 2, "expandEscape(text)")
 
 ConsoleFunction(collapseEscape, const char*, 2, 2, "collapseEscape(text)")
 {
-   char* out = const_cast<char*>(returnCopy(argv[1]));
+   char* out = returnCopy(argv[1]);
    collapseEscape(out);
    return out;
 }
@@ -472,29 +472,24 @@ ConsoleFunction(NextToken, const char*, 4, 4, "NextToken(string, varName, delims
 
 namespace
 {
-const char* unitGet(int argc, const char** argv, std::string_view delimiters)
+const char* unitGet(const char** argv, std::string_view delimiters)
 {
-   (void)argc;
-   std::string_view unit = StringUnits::getUnit(argv[1], StrConvert::toInt(argv[2]), delimiters);
-   return returnPiece(argv[1], unit);
+   return returnPiece(argv[1], StringUnits::getUnit(argv[1], StrConvert::toInt(argv[2]), delimiters));
 }
 
 const char* unitGetRange(int argc, const char** argv, std::string_view delimiters)
 {
    int32_t last = argc > 3 ? StrConvert::toInt(argv[3]) : 1000000;
-   std::string_view units = StringUnits::getUnits(argv[1], StrConvert::toInt(argv[2]), last, delimiters);
-   return returnPiece(argv[1], units);
+   return returnPiece(argv[1], StringUnits::getUnits(argv[1], StrConvert::toInt(argv[2]), last, delimiters));
 }
 
-const char* unitSet(int argc, const char** argv, std::string_view delimiters)
+const char* unitSet(const char** argv, std::string_view delimiters)
 {
-   (void)argc;
    return returnAssembly(argv[1], StringUnits::setUnit(argv[1], StrConvert::toInt(argv[2]), argv[3], delimiters));
 }
 
-const char* unitRemove(int argc, const char** argv, std::string_view delimiters)
+const char* unitRemove(const char** argv, std::string_view delimiters)
 {
-   (void)argc;
    return returnAssembly(argv[1], StringUnits::removeUnit(argv[1], StrConvert::toInt(argv[2]), delimiters));
 }
 
@@ -504,30 +499,30 @@ int32_t unitCount(const char** argv, std::string_view delimiters)
 }
 } // namespace
 
-#define UNIT_FUNCTIONS(Unit, unitWord, delimiters)                                                             \
-   ConsoleFunction(get##Unit, const char*, 3, 3, "get" #Unit "(text, index)")                                 \
-   {                                                                                                          \
-      return unitGet(argc, argv, delimiters);                                                                 \
-   }                                                                                                          \
-   ConsoleFunction(get##Unit##s, const char*, 3, 4, "get" #Unit "s(text, first [, last])")                    \
-   {                                                                                                          \
-      return unitGetRange(argc, argv, delimiters);                                                            \
-   }                                                                                                          \
-   ConsoleFunction(set##Unit, const char*, 4, 4, "set" #Unit "(text, index, replacement)")                    \
-   {                                                                                                          \
-      return unitSet(argc, argv, delimiters);                                                                 \
-   }                                                                                                          \
-   ConsoleFunction(remove##Unit, const char*, 3, 3, "remove" #Unit "(text, index)")                           \
-   {                                                                                                          \
-      return unitRemove(argc, argv, delimiters);                                                              \
-   }                                                                                                          \
-   ConsoleFunction(get##Unit##Count, int32_t, 2, 2, "get" #Unit "Count(text) Number of " unitWord " in text.") \
-   {                                                                                                          \
-      return unitCount(argv, delimiters);                                                                     \
+#define UNIT_FUNCTIONS(Unit, delimiters)                                                     \
+   ConsoleFunction(get##Unit, const char*, 3, 3, "get" #Unit "(text, index)")               \
+   {                                                                                        \
+      return unitGet(argv, delimiters);                                                     \
+   }                                                                                        \
+   ConsoleFunction(get##Unit##s, const char*, 3, 4, "get" #Unit "s(text, first [, last])")  \
+   {                                                                                        \
+      return unitGetRange(argc, argv, delimiters);                                          \
+   }                                                                                        \
+   ConsoleFunction(set##Unit, const char*, 4, 4, "set" #Unit "(text, index, replacement)")  \
+   {                                                                                        \
+      return unitSet(argv, delimiters);                                                     \
+   }                                                                                        \
+   ConsoleFunction(remove##Unit, const char*, 3, 3, "remove" #Unit "(text, index)")         \
+   {                                                                                        \
+      return unitRemove(argv, delimiters);                                                  \
+   }                                                                                        \
+   ConsoleFunction(get##Unit##Count, int32_t, 2, 2, "get" #Unit "Count(text)")              \
+   {                                                                                        \
+      return unitCount(argv, delimiters);                                                   \
    }
 
-UNIT_FUNCTIONS(Word, "words", StringUnits::kWordDelimiters)
-UNIT_FUNCTIONS(Field, "fields", StringUnits::kFieldDelimiters)
-UNIT_FUNCTIONS(Record, "records", StringUnits::kRecordDelimiters)
+UNIT_FUNCTIONS(Word, StringUnits::kWordDelimiters)
+UNIT_FUNCTIONS(Field, StringUnits::kFieldDelimiters)
+UNIT_FUNCTIONS(Record, StringUnits::kRecordDelimiters)
 
 #undef UNIT_FUNCTIONS

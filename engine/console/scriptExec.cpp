@@ -14,6 +14,7 @@
 #include "console/codeBlock.h"
 #include "console/console.h"
 #include "core/fileStream.h"
+#include "core/resManager.h"
 #include "core/strConvert.h"
 #include "game/gameInterface.h"
 #include "platform/platformFile.h"
@@ -22,9 +23,13 @@
 
 namespace ScriptFiles
 {
+// Scripts are game content: they are found through the resource manager
+// (loose files under the mod paths and zip members alike), and on disk
+// relative to the game folder when no mod path lists them.
 bool exists(const char* path)
 {
-   return Platform::isFile(path);
+   ResourceManager* rm = ResourceManager::get();
+   return (rm && rm->findEntry(path)) || Platform::isFile(path);
 }
 
 bool modifiedTime(const char* path, int64_t& time)
@@ -39,6 +44,15 @@ bool modifiedTime(const char* path, int64_t& time)
 
 bool readBytes(const char* path, std::vector<uint8_t>& bytes)
 {
+   ResourceManager* rm = ResourceManager::get();
+   if (rm && rm->findEntry(path))
+   {
+      std::vector<char> content;
+      if (!rm->readFile(path, content))
+         return false;
+      bytes.assign(content.begin(), content.end());
+      return true;
+   }
    FileStream stream;
    if (!stream.open(path, FileStream::ModeRead))
       return false;
@@ -49,8 +63,11 @@ bool readBytes(const char* path, std::vector<uint8_t>& bytes)
 
 bool writeBytes(const char* path, std::span<const uint8_t> bytes)
 {
+   // Compiled files land next to their sources, never outside the game and
+   // data folders.
    FileStream stream;
-   if (!stream.open(path, FileStream::ModeWrite))
+   ResourceManager* rm = ResourceManager::get();
+   if (rm ? !rm->openFileForWrite(stream, path) : !stream.open(path, FileStream::ModeWrite))
       return false;
    bool ok = bytes.empty() || stream.writeBytes(static_cast<uint32_t>(bytes.size()), bytes.data());
    ok = stream.flush() && ok;

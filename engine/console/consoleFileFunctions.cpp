@@ -1,0 +1,158 @@
+// The file functions of the script library: path expansion, the parts of a
+// file name, and searches and queries over the resource manager's view of
+// the files (loose, in archives, or written by the program).
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "core/fileStream.h"
+#include "core/resManager.h"
+#include "core/strConvert.h"
+
+namespace
+{
+/// The file functions share one expansion buffer; a failed expansion leaves
+/// it empty and the function goes on with the empty path.
+const char* expandFilePath(const char* path, bool* ok = nullptr)
+{
+   static char buffer[1024];
+   bool expanded = Con::expandScriptPath(buffer, sizeof(buffer), path);
+   if (!expanded)
+      buffer[0] = 0;
+   if (ok)
+      *ok = expanded;
+   return buffer;
+}
+
+const char* returnCopy(std::string_view text)
+{
+   char* out = Con::returnBuffer(text.size() + 1);
+   std::memmove(out, text.data(), text.size());
+   out[text.size()] = 0;
+   return out;
+}
+
+const char* returnEntryPath(const ResourceEntry* entry)
+{
+   return entry ? returnCopy(entry->getFullPath()) : "";
+}
+} // namespace
+
+// ---- file names ----------------------------------------------------------------------------
+// Only "/" separates folders here; a backslash is an ordinary character.
+
+ConsoleFunction(expandFilename, const char*, 2, 2, "expandFilename(filename)")
+{
+   constexpr size_t kSize = 1024;
+   char* out = Con::returnBuffer(kSize);
+   if (!Con::expandScriptPath(out, kSize, argv[1]))
+      out[0] = 0;
+   return out;
+}
+
+ConsoleFunction(fileExt, const char*, 2, 2, "fileExt(fileName)")
+{
+   const char* dot = std::strrchr(argv[1], '.');
+   return dot ? dot : "";
+}
+
+ConsoleFunction(fileBase, const char*, 2, 2, "fileBase(fileName)")
+{
+   const char* slash = std::strrchr(argv[1], '/');
+   std::string_view name = slash ? slash + 1 : argv[1];
+   size_t dot = name.rfind('.');
+   if (dot == std::string_view::npos)
+      return name.data();
+   return returnCopy(name.substr(0, dot));
+}
+
+ConsoleFunction(fileName, const char*, 2, 2, "fileName(filePathName)")
+{
+   const char* slash = std::strrchr(argv[1], '/');
+   return slash ? slash + 1 : argv[1];
+}
+
+ConsoleFunction(filePath, const char*, 2, 2, "filePath(fileName)")
+{
+   const char* slash = std::strrchr(argv[1], '/');
+   return slash ? returnCopy(std::string_view(argv[1], static_cast<size_t>(slash - argv[1]))) : "";
+}
+
+// ---- searches --------------------------------------------------------------------------------
+// One cursor, kept by the resource manager, is shared by the three search
+// functions. The manager clears it when the entry it names is forgotten (a
+// change of mod paths, a purge), so a search never follows a freed entry; it
+// then starts again from the newest entry.
+
+ConsoleFunction(findFirstFile, const char*, 2, 2, "findFirstFile(pattern)")
+{
+   ResourceManager* rm = ResourceManager::get();
+   if (!rm)
+      return "";
+   bool ok = false;
+   const char* pattern = expandFilePath(argv[1], &ok);
+   rm->findCursor() = ok ? rm->findMatch(pattern, nullptr) : nullptr;
+   return returnEntryPath(rm->findCursor());
+}
+
+ConsoleFunction(findNextFile, const char*, 2, 2, "findNextFile(pattern)")
+{
+   ResourceManager* rm = ResourceManager::get();
+   if (!rm)
+      return "";
+   bool ok = false;
+   const char* pattern = expandFilePath(argv[1], &ok);
+   rm->findCursor() = ok ? rm->findMatch(pattern, rm->findCursor()) : nullptr;
+   return returnEntryPath(rm->findCursor());
+}
+
+ConsoleFunction(getFileCount, int32_t, 2, 2, "getFileCount(pattern)")
+{
+   ResourceManager* rm = ResourceManager::get();
+   if (!rm)
+      return 0;
+   int32_t count = 0;
+   for (ResourceEntry* e = rm->findMatch(argv[1]); e; e = rm->findMatch(argv[1], e))
+      ++count;
+   rm->findCursor() = nullptr;
+   return count;
+}
+
+// ---- queries -----------------------------------------------------------------------------------
+
+ConsoleFunction(getFileCRC, int32_t, 2, 2, "getFileCRC(filename)")
+{
+   ResourceManager* rm = ResourceManager::get();
+   uint32_t crc = 0;
+   if (!rm || !rm->getFileCrc(expandFilePath(argv[1]), &crc, kInitialCRC))
+      return -1;
+   return static_cast<int32_t>(crc);
+}
+
+ConsoleFunction(isFile, bool, 2, 2, "isFile(fileName)")
+{
+   ResourceManager* rm = ResourceManager::get();
+   return rm && rm->findEntry(expandFilePath(argv[1])) != nullptr;
+}
+
+// A path the resource manager would refuse to write counts as not writeable,
+// so that scripts asking first get the same answer as writing would give.
+ConsoleFunction(isWriteableFileName, bool, 2, 2, "isWriteableFileName(fileName)")
+{
+   const char* path = expandFilePath(argv[1]);
+   ResourceManager* rm = ResourceManager::get();
+   if (rm && !rm->isWritePathAllowed(path, false))
+      return false;
+   FileStream stream;
+   if (!stream.open(path, FileStream::ModeRead))
+      return true;
+   stream.close();
+   return stream.open(path, FileStream::ModeReadWrite);
+}
+
+ConsoleFunction(setEchoFileLoads, void, 2, 2, "setEchoFileLoads(bool)")
+{
+   if (ResourceManager* rm = ResourceManager::get())
+      rm->setFileEcho(StrConvert::toBool(argv[1]));
+}
