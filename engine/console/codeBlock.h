@@ -232,6 +232,21 @@ private:
       VariableEntry* entry;
    };
 
+   /// Variable sites in a function body that name one of its parameters.
+   struct ParamSite
+   {
+      uint32_t param;
+      uint32_t slot;
+   };
+   struct FunctionSites
+   {
+      uint32_t ip; // the declaration's name operand
+      uint32_t first;
+      uint32_t count;
+   };
+   const FunctionSites* findFunctionSites(uint32_t ip);
+   static void restoreStringStack(uint32_t frameDepth, uint32_t startDepth, uint32_t start);
+
    bool mVerified = false;
    bool mRefused = false; // verification failed: never runs
    bool mTopLevelDone = false; // global tables were released after top-level code ran
@@ -239,4 +254,7 @@ private:
    /// Verified code keeps a slot index, not an identifier, in the operand of
    /// OP_VAR_PICK / OP_VAR_PICK_NEW.
    std::vector<VariableSlot> mVariableSlots;
+   std::vector<ParamSite> mParamSites;       // by function, then parameter
+   std::vector<FunctionSites> mFunctionSites; // sorted by ip
+   uint32_t mLastFunctionSites = 0;
 };

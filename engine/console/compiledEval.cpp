@@ -1,6 +1,8 @@
 // The bytecode interpreter: CodeBlock::exec and the code-unit support it
 // relies on (verification, line lookup, breakpoints).
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -17,6 +19,29 @@
 #define INTERP_COLD __attribute__((noinline, cold))
 #define INTERP_LIKELY(x) __builtin_expect(!!(x), 1)
 #define INTERP_UNLIKELY(x) __builtin_expect(!!(x), 0)
+
+// Dispatch: a switch over the instruction word, entered through a table of
+// label addresses where the compiler supports them.
+#if defined(__GNUC__)
+#define INTERP_THREADED 1
+#define INTERP_TARGET(op) target_##op:
+#define NEXT_INSTRUCTION                                                   \
+   do                                                                     \
+   {                                                                      \
+      instruction = words[ip++];                                          \
+      goto* kTargets[std::min<uint32_t>(instruction, OP_INVALID)];        \
+   } while (0)
+#else
+#define INTERP_THREADED 0
+#define INTERP_TARGET(op)
+#define NEXT_INSTRUCTION break
+#endif
+// Keep one indirect jump per handler: merging them back would undo the point.
+#if INTERP_THREADED && !defined(__clang__)
+#define INTERP_DISPATCH_OPTIONS __attribute__((optimize("no-crossjumping", "no-gcse")))
+#else
+#define INTERP_DISPATCH_OPTIONS
+#endif
 
 namespace
 {
@@ -84,6 +109,70 @@ bool sameTextIgnoringCase(const char* a, const char* b)
       if (!ca)
          return true;
    }
+}
+
+/// "%d" of the signed word.
+uint32_t formatInt(char* out, uint32_t word)
+{
+   static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                    "8081828384858687888990919293949596979899";
+   const bool negative = static_cast<int32_t>(word) < 0;
+   uint32_t magnitude = negative ? 0u - word : word;
+   char digits[12];
+   char* p = digits + sizeof(digits);
+   while (magnitude >= 100)
+   {
+      const uint32_t pair = (magnitude % 100) * 2;
+      magnitude /= 100;
+      *--p = kPairs[pair + 1];
+      *--p = kPairs[pair];
+   }
+   if (magnitude >= 10)
+   {
+      *--p = kPairs[magnitude * 2 + 1];
+      *--p = kPairs[magnitude * 2];
+   }
+   else
+      *--p = static_cast<char>('0' + magnitude);
+   uint32_t length = 0;
+   if (negative)
+      out[length++] = '-';
+   const uint32_t count = static_cast<uint32_t>(digits + sizeof(digits) - p);
+   std::memcpy(out + length, p, count);
+   length += count;
+   out[length] = 0;
+   return length;
+}
+
+/// "%g" (out has room for 32 bytes): integral values below a million print
+/// as their digits; to_chars with general format and precision 6 is defined
+/// as printf's "%g" in the C locale.
+uint32_t formatFloat(char* out, double value)
+{
+   if (value > -1e6 && value < 1e6)
+   {
+      const int32_t whole = static_cast<int32_t>(value);
+      if (static_cast<double>(whole) == value && (whole != 0 || !std::signbit(value)))
+         return formatInt(out, static_cast<uint32_t>(whole));
+   }
+   const std::to_chars_result r = std::to_chars(out, out + 31, value, std::chars_format::general, 6);
+   *r.ptr = 0;
+   return static_cast<uint32_t>(r.ptr - out);
+}
+
+void setIntText(uint32_t word)
+{
+   char text[16];
+   const uint32_t length = formatInt(text, word);
+   gStringStack.setText(text, length);
+}
+
+void setFloatText(double value)
+{
+   char text[32];
+   const uint32_t length = formatFloat(text, value);
+   gStringStack.setText(text, length);
 }
 
 double floatFromWord(uint32_t value) { return static_cast<double>(value); }
@@ -250,6 +339,15 @@ bool CodeBlock::verify()
    std::vector<Jump> jumps;
    std::vector<uint32_t> bodies;
    std::vector<VariableSlot> slots;
+   struct Site
+   {
+      uint32_t function;
+      uint32_t param;
+      uint32_t slot;
+   };
+   std::vector<Site> sites;
+   std::vector<uint32_t> functionIps;
+   std::vector<InternedString> params;
    const char* problem = nullptr;
 
    auto tablesOk = [&](bool inBody, uint32_t op, uint32_t operand) {
@@ -282,12 +380,19 @@ bool CodeBlock::verify()
       if (op == OP_BREAKPOINT)
       {
          uint32_t line, saved;
-         if (!findBreakLine(ip, line, saved) || saved == OP_BREAKPOINT)
+         if (!findBreakLine(ip, line, saved) || saved >= OP_BREAKPOINT)
          {
             problem = "breakpoint without saved instruction";
             break;
          }
          op = saved;
+      }
+      else if (op > OP_INVALID)
+      {
+         // Unknown words leave the call; one value for all of them keeps the
+         // opcodes saved for breakpoints exact.
+         code[ip] = OP_INVALID;
+         op = OP_INVALID;
       }
       region[ip] = currentRegion;
       lastWasDefine = false;
@@ -326,6 +431,10 @@ bool CodeBlock::verify()
          jumps.push_back({ip, end});
          bodies.push_back(ip + size);
          bodies.push_back(end);
+         functionIps.push_back(ip + 1);
+         params.clear();
+         for (uint32_t i = 0; i < argc && !problem; ++i)
+            params.push_back(identTable[code[ip + 7 + i]]);
          currentRegion = ++regionCount;
          bodyEnd = end;
          lastOp = op;
@@ -364,8 +473,17 @@ bool CodeBlock::verify()
          {
             // Each variable site gets a slot that remembers the entry it
             // found in the running call's frame.
-            slots.push_back(VariableSlot{identTable[code[ip + 1]], 0, nullptr});
+            InternedString varName = identTable[code[ip + 1]];
+            slots.push_back(VariableSlot{varName, 0, nullptr});
             code[ip + 1] = static_cast<uint32_t>(slots.size() - 1);
+            // Sites naming a parameter are filled when the call starts.
+            if (inBody && varName[0] != '$')
+               for (uint32_t i = 0; i < params.size(); ++i)
+                  if (params[i] == varName)
+                  {
+                     sites.push_back({static_cast<uint32_t>(functionIps.size() - 1), i, code[ip + 1]});
+                     break;
+                  }
          }
          break;
       case OP_FIELD_PICK:
@@ -412,12 +530,16 @@ bool CodeBlock::verify()
       if (j.target >= n || region[j.target] == kNotStart || region[j.target] != from)
          problem = "bad jump target";
    }
-   // The debugger writes breakpoints at the pairs' instructions.
+   // The debugger writes breakpoints at the pairs' instructions and runs the
+   // opcode saved in the pair instead: it must be the one verified there.
+   const bool folded = !breakList.empty();
    for (size_t i = 1; !problem && i < lineBreakPairs.size(); i += 2)
    {
       uint32_t at = lineBreakPairs[i];
       if (at >= n || region[at] == kNotStart)
          problem = "bad line record";
+      else if (folded && code[at] != OP_BREAKPOINT)
+         lineBreakPairs[i - 1] = (lineBreakPairs[i - 1] & ~0xFFu) | (code[at] & 0xFFu);
    }
    if (problem)
    {
@@ -427,6 +549,18 @@ bool CodeBlock::verify()
    }
    mFunctionBodies = std::move(bodies);
    mVariableSlots = std::move(slots);
+   std::stable_sort(sites.begin(), sites.end(), [](const Site& a, const Site& b) {
+      return a.function != b.function ? a.function < b.function : a.param < b.param;
+   });
+   mParamSites.clear();
+   mFunctionSites.clear();
+   for (size_t i = 0; i < sites.size(); ++i)
+   {
+      if (i == 0 || sites[i].function != sites[i - 1].function)
+         mFunctionSites.push_back({functionIps[sites[i].function], static_cast<uint32_t>(i), 0});
+      ++mFunctionSites.back().count;
+      mParamSites.push_back({sites[i].param, sites[i].slot});
+   }
    mVerified = true;
    return true;
 }
@@ -654,7 +788,7 @@ bool CodeBlock::registerObject(uint32_t ip, SimObject* object, bool isDataBlock,
 
 // ---- the interpreter ---------------------------------------------------------------
 
-const char* CodeBlock::exec(uint32_t ip, InternedString functionName, ConsoleNamespace* thisNamespace, uint32_t argc,
+INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString functionName, ConsoleNamespace* thisNamespace, uint32_t argc,
                             const char** argv, bool noCalls, InternedString packageName, int)
 {
    // Refuse calls that would overflow the native or value stacks: the
@@ -711,10 +845,21 @@ const char* CodeBlock::exec(uint32_t ip, InternedString functionName, ConsoleNam
          traceEntering(packageName, thisNamespace, functionName, count, argv);
       gEvalState.pushFrame(functionName, thisNamespace);
       frame = gEvalState.topFrame();
+      const ParamSite* site = nullptr;
+      const ParamSite* sitesEnd = nullptr;
+      if (const FunctionSites* f = findFunctionSites(ip))
+      {
+         site = mParamSites.data() + f->first;
+         sitesEnd = site + f->count;
+      }
       for (uint32_t i = 0; i < count; ++i)
       {
          gEvalState.setCurVarNameCreate(idents[words[ip + 6 + i]]);
          gEvalState.setStringVariable(argv[i + 1]);
+         // The body's uses of this parameter need no lookup in this call.
+         for (; site != sitesEnd && site->param == i; ++site)
+            mVariableSlots[site->slot] = VariableSlot{mVariableSlots[site->slot].name, frameSerial,
+                                                      gEvalState.selectedVariable};
       }
       ip += 6 + paramCount;
       strings = functionStrings.data();
@@ -745,7 +890,10 @@ const char* CodeBlock::exec(uint32_t ip, InternedString functionName, ConsoleNam
    InternedString curField = nullptr;
    SimObject* newObject = nullptr;
    bool newObjectIsDataBlock = false;
-   uint32_t failJump = 0;
+   // Failure target of the last OBJECT_BEGIN of this call; none before one
+   // ran (only damaged code registers an object it never began).
+   constexpr uint32_t kNoFailJump = UINT32_MAX;
+   uint32_t failJump = kNoFailJump;
 
 #define INT_AT(i) gIntStack[(i) & kValueStackMask]
 #define FLOAT_AT(i) gFloatStack[(i) & kValueStackMask]
@@ -753,13 +901,43 @@ const char* CodeBlock::exec(uint32_t ip, InternedString functionName, ConsoleNam
 #define FLOAT_PUSH(v) (FLOAT_AT(++floatTop) = (v))
 #define SYNC_STACKS() (gIntTop = intTop, gFloatTop = floatTop)
 
+#if INTERP_THREADED
+   // One jump table indexed by opcode; the compiler copies the indirect jump
+   // into every handler, which predicts far better than one shared jump.
+   static const void* const kTargets[OP_INVALID + 1] = {
+#define T(op) &&target_##op
+      T(OP_DEFINE_FUNCTION), T(OP_OBJECT_BEGIN), T(OP_UNUSED_2), T(OP_UNUSED_3), T(OP_OBJECT_REGISTER),
+      T(OP_OBJECT_END), T(OP_JUMP_IF_FLOAT_ZERO), T(OP_JUMP_IF_ZERO), T(OP_JUMP_IF_FLOAT_NONZERO),
+      T(OP_JUMP_IF_NONZERO), T(OP_JUMP_IF_ZERO_KEEP), T(OP_JUMP_IF_NONZERO_KEEP), T(OP_JUMP), T(OP_RETURN),
+      T(OP_FLOAT_EQ), T(OP_FLOAT_GT), T(OP_FLOAT_GE), T(OP_FLOAT_LT), T(OP_FLOAT_LE), T(OP_FLOAT_NE),
+      T(OP_INT_XOR), T(OP_INT_MOD), T(OP_INT_AND), T(OP_INT_OR), T(OP_INT_NOT), T(OP_FLOAT_NOT),
+      T(OP_INT_COMPLEMENT), T(OP_INT_SHIFT_RIGHT), T(OP_INT_SHIFT_LEFT), T(OP_LOGICAL_AND), T(OP_LOGICAL_OR),
+      T(OP_FLOAT_ADD), T(OP_FLOAT_SUB), T(OP_FLOAT_MUL), T(OP_FLOAT_DIV), T(OP_FLOAT_NEG), T(OP_VAR_PICK),
+      T(OP_VAR_PICK_NEW), T(OP_VAR_PICK_INDEXED), T(OP_VAR_PICK_INDEXED_NEW), T(OP_VAR_READ_INT),
+      T(OP_VAR_READ_FLOAT), T(OP_VAR_READ_TEXT), T(OP_VAR_WRITE_INT), T(OP_VAR_WRITE_FLOAT), T(OP_VAR_WRITE_TEXT),
+      T(OP_OBJ_PICK), T(OP_OBJ_PICK_NEW), T(OP_FIELD_PICK), T(OP_FIELD_PICK_INDEXED), T(OP_FIELD_READ_INT),
+      T(OP_FIELD_READ_FLOAT), T(OP_FIELD_READ_TEXT), T(OP_FIELD_WRITE_INT), T(OP_FIELD_WRITE_FLOAT),
+      T(OP_FIELD_WRITE_TEXT), T(OP_TEXT_TO_INT), T(OP_TEXT_TO_FLOAT), T(OP_TEXT_DISCARD), T(OP_FLOAT_TO_INT),
+      T(OP_FLOAT_TO_TEXT), T(OP_FLOAT_DISCARD), T(OP_INT_TO_FLOAT), T(OP_INT_TO_TEXT), T(OP_INT_DISCARD),
+      T(OP_CONST_INT), T(OP_CONST_FLOAT), T(OP_CONST_TAGGED), T(OP_CONST_TEXT), T(OP_CONST_NAME),
+      T(OP_CALL_UNBOUND), T(OP_CALL_BOUND), T(OP_UNUSED_72), T(OP_TEXT_KEEP), T(OP_TEXT_KEEP_WITH_CHAR),
+      T(OP_TEXT_KEEP_WITH_UNDERSCORE), T(OP_TEXT_KEEP_TERMINATED), T(OP_TEXT_JOIN), T(OP_TEXT_JOIN_TERMINATED),
+      T(OP_TEXT_EQUAL), T(OP_ARG_PUSH), T(OP_ARGS_OPEN), T(OP_BREAKPOINT), T(OP_INVALID),
+#undef T
+   };
+#endif
+
    for (;;)
    {
       uint32_t instruction = words[ip++];
    dispatch:
+#if INTERP_THREADED
+      // Verified code holds no opcode above OP_INVALID; clamp all the same.
+      goto* kTargets[std::min<uint32_t>(instruction, OP_INVALID)];
+#endif
       switch (instruction)
       {
-      case OP_DEFINE_FUNCTION:
+      case OP_DEFINE_FUNCTION: INTERP_TARGET(OP_DEFINE_FUNCTION)
       {
          if (!noCalls)
          {
@@ -773,10 +951,10 @@ const char* CodeBlock::exec(uint32_t ip, InternedString functionName, ConsoleNam
             ConsoleNamespace::resumePackages();
          }
          ip = words[ip + 4];
-         break;
+         NEXT_INSTRUCTION;
       }
 
-      case OP_OBJECT_BEGIN:
+      case OP_OBJECT_BEGIN: INTERP_TARGET(OP_OBJECT_BEGIN)
       {
          const uint32_t at = ip - 1;
          InternedString parentName = idents[words[ip]];
@@ -790,7 +968,7 @@ const char* CodeBlock::exec(uint32_t ip, InternedString functionName, ConsoleNam
             const char** ignoredArgv;
             gStringStack.takeArguments(kEmpty, &ignoredArgc, &ignoredArgv);
             ip = failJump;
-            break;
+            NEXT_INSTRUCTION;
          }
          SYNC_STACKS();
          bool failed;
@@ -801,10 +979,10 @@ const char* CodeBlock::exec(uint32_t ip, InternedString functionName, ConsoleNam
             newObject = nullptr;
             ip = failJump;
          }
-         break;
+         NEXT_INSTRUCTION;
       }
 
-      case OP_OBJECT_REGISTER:
+      case OP_OBJECT_REGISTER: INTERP_TARGET(OP_OBJECT_REGISTER)
       {
          const uint32_t at = ip - 1;
          const bool atRoot = words[ip++] != 0;
@@ -812,47 +990,49 @@ const char* CodeBlock::exec(uint32_t ip, InternedString functionName, ConsoleNam
          if (!registerObject(at, newObject, newObjectIsDataBlock, atRoot, INT_AT(intTop)))
          {
             newObject = nullptr;
+            if (failJump == kNoFailJump)
+               goto leave;
             ip = failJump;
-            break;
+            NEXT_INSTRUCTION;
          }
          const uint32_t id = gObjectHooks->getId(newObject);
          if (atRoot)
             INT_AT(intTop) = id;
          else
             INT_PUSH(id);
-         break;
+         NEXT_INSTRUCTION;
       }
 
-      case OP_OBJECT_END:
+      case OP_OBJECT_END: INTERP_TARGET(OP_OBJECT_END)
          if (!words[ip++])
             --intTop;
-         break;
+         NEXT_INSTRUCTION;
 
-      case OP_JUMP_IF_FLOAT_ZERO:
+      case OP_JUMP_IF_FLOAT_ZERO: INTERP_TARGET(OP_JUMP_IF_FLOAT_ZERO)
          if (FLOAT_AT(floatTop--) == 0.0)
             ip = words[ip];
          else
             ++ip;
-         break;
-      case OP_JUMP_IF_ZERO:
+         NEXT_INSTRUCTION;
+      case OP_JUMP_IF_ZERO: INTERP_TARGET(OP_JUMP_IF_ZERO)
          if (INT_AT(intTop--) == 0)
             ip = words[ip];
          else
             ++ip;
-         break;
-      case OP_JUMP_IF_FLOAT_NONZERO:
+         NEXT_INSTRUCTION;
+      case OP_JUMP_IF_FLOAT_NONZERO: INTERP_TARGET(OP_JUMP_IF_FLOAT_NONZERO)
          if (FLOAT_AT(floatTop--) != 0.0)
             ip = words[ip];
          else
             ++ip;
-         break;
-      case OP_JUMP_IF_NONZERO:
+         NEXT_INSTRUCTION;
+      case OP_JUMP_IF_NONZERO: INTERP_TARGET(OP_JUMP_IF_NONZERO)
          if (INT_AT(intTop--) != 0)
             ip = words[ip];
          else
             ++ip;
-         break;
-      case OP_JUMP_IF_ZERO_KEEP:
+         NEXT_INSTRUCTION;
+      case OP_JUMP_IF_ZERO_KEEP: INTERP_TARGET(OP_JUMP_IF_ZERO_KEEP)
          if (INT_AT(intTop) == 0)
             ip = words[ip];
          else
@@ -860,8 +1040,8 @@ const char* CodeBlock::exec(uint32_t ip, InternedString functionName, ConsoleNam
             --intTop;
             ++ip;
          }
-         break;
-      case OP_JUMP_IF_NONZERO_KEEP:
+         NEXT_INSTRUCTION;
+      case OP_JUMP_IF_NONZERO_KEEP: INTERP_TARGET(OP_JUMP_IF_NONZERO_KEEP)
          if (INT_AT(intTop) != 0)
             ip = words[ip];
          else
@@ -869,20 +1049,20 @@ const char* CodeBlock::exec(uint32_t ip, InternedString functionName, ConsoleNam
             --intTop;
             ++ip;
          }
-         break;
-      case OP_JUMP:
+         NEXT_INSTRUCTION;
+      case OP_JUMP: INTERP_TARGET(OP_JUMP)
          ip = words[ip];
-         break;
+         NEXT_INSTRUCTION;
 
-      case OP_RETURN:
+      case OP_RETURN: INTERP_TARGET(OP_RETURN)
          goto leave;
 
-      case OP_FLOAT_EQ:
-      case OP_FLOAT_GT:
-      case OP_FLOAT_GE:
-      case OP_FLOAT_LT:
-      case OP_FLOAT_LE:
-      case OP_FLOAT_NE:
+      case OP_FLOAT_EQ: INTERP_TARGET(OP_FLOAT_EQ)
+      case OP_FLOAT_GT: INTERP_TARGET(OP_FLOAT_GT)
+      case OP_FLOAT_GE: INTERP_TARGET(OP_FLOAT_GE)
+      case OP_FLOAT_LT: INTERP_TARGET(OP_FLOAT_LT)
+      case OP_FLOAT_LE: INTERP_TARGET(OP_FLOAT_LE)
+      case OP_FLOAT_NE: INTERP_TARGET(OP_FLOAT_NE)
       {
          const double a = FLOAT_AT(floatTop);
          const double b = FLOAT_AT(floatTop - 1);
@@ -898,81 +1078,81 @@ const char* CodeBlock::exec(uint32_t ip, InternedString functionName, ConsoleNam
          default: r = a != b; break;
          }
          INT_PUSH(r ? 1u : 0u);
-         break;
+         NEXT_INSTRUCTION;
       }
 
-      case OP_INT_XOR:
+      case OP_INT_XOR: INTERP_TARGET(OP_INT_XOR)
          INT_AT(intTop - 1) = INT_AT(intTop) ^ INT_AT(intTop - 1);
          --intTop;
-         break;
-      case OP_INT_MOD:
+         NEXT_INSTRUCTION;
+      case OP_INT_MOD: INTERP_TARGET(OP_INT_MOD)
       {
          const uint32_t left = INT_AT(intTop);
          const uint32_t right = INT_AT(intTop - 1);
          // A zero divisor would trap: the result is defined as 0.
          INT_AT(intTop - 1) = right ? left % right : 0;
          --intTop;
-         break;
+         NEXT_INSTRUCTION;
       }
-      case OP_INT_AND:
+      case OP_INT_AND: INTERP_TARGET(OP_INT_AND)
          INT_AT(intTop - 1) = INT_AT(intTop) & INT_AT(intTop - 1);
          --intTop;
-         break;
-      case OP_INT_OR:
+         NEXT_INSTRUCTION;
+      case OP_INT_OR: INTERP_TARGET(OP_INT_OR)
          INT_AT(intTop - 1) = INT_AT(intTop) | INT_AT(intTop - 1);
          --intTop;
-         break;
-      case OP_INT_NOT:
+         NEXT_INSTRUCTION;
+      case OP_INT_NOT: INTERP_TARGET(OP_INT_NOT)
          INT_AT(intTop) = INT_AT(intTop) == 0 ? 1 : 0;
-         break;
-      case OP_FLOAT_NOT:
+         NEXT_INSTRUCTION;
+      case OP_FLOAT_NOT: INTERP_TARGET(OP_FLOAT_NOT)
       {
          const double value = FLOAT_AT(floatTop--);
          INT_PUSH(value == 0.0 ? 1u : 0u);
-         break;
+         NEXT_INSTRUCTION;
       }
-      case OP_INT_COMPLEMENT:
+      case OP_INT_COMPLEMENT: INTERP_TARGET(OP_INT_COMPLEMENT)
          INT_AT(intTop) = ~INT_AT(intTop);
-         break;
-      case OP_INT_SHIFT_RIGHT:
+         NEXT_INSTRUCTION;
+      case OP_INT_SHIFT_RIGHT: INTERP_TARGET(OP_INT_SHIFT_RIGHT)
          INT_AT(intTop - 1) = INT_AT(intTop) >> (INT_AT(intTop - 1) & 31);
          --intTop;
-         break;
-      case OP_INT_SHIFT_LEFT:
+         NEXT_INSTRUCTION;
+      case OP_INT_SHIFT_LEFT: INTERP_TARGET(OP_INT_SHIFT_LEFT)
          INT_AT(intTop - 1) = INT_AT(intTop) << (INT_AT(intTop - 1) & 31);
          --intTop;
-         break;
-      case OP_LOGICAL_AND:
+         NEXT_INSTRUCTION;
+      case OP_LOGICAL_AND: INTERP_TARGET(OP_LOGICAL_AND)
          INT_AT(intTop - 1) = (INT_AT(intTop) && INT_AT(intTop - 1)) ? 1 : 0;
          --intTop;
-         break;
-      case OP_LOGICAL_OR:
+         NEXT_INSTRUCTION;
+      case OP_LOGICAL_OR: INTERP_TARGET(OP_LOGICAL_OR)
          INT_AT(intTop - 1) = (INT_AT(intTop) || INT_AT(intTop - 1)) ? 1 : 0;
          --intTop;
-         break;
+         NEXT_INSTRUCTION;
 
-      case OP_FLOAT_ADD:
+      case OP_FLOAT_ADD: INTERP_TARGET(OP_FLOAT_ADD)
          FLOAT_AT(floatTop - 1) = FLOAT_AT(floatTop) + FLOAT_AT(floatTop - 1);
          --floatTop;
-         break;
-      case OP_FLOAT_SUB:
+         NEXT_INSTRUCTION;
+      case OP_FLOAT_SUB: INTERP_TARGET(OP_FLOAT_SUB)
          FLOAT_AT(floatTop - 1) = FLOAT_AT(floatTop) - FLOAT_AT(floatTop - 1);
          --floatTop;
-         break;
-      case OP_FLOAT_MUL:
+         NEXT_INSTRUCTION;
+      case OP_FLOAT_MUL: INTERP_TARGET(OP_FLOAT_MUL)
          FLOAT_AT(floatTop - 1) = FLOAT_AT(floatTop) * FLOAT_AT(floatTop - 1);
          --floatTop;
-         break;
-      case OP_FLOAT_DIV:
+         NEXT_INSTRUCTION;
+      case OP_FLOAT_DIV: INTERP_TARGET(OP_FLOAT_DIV)
          FLOAT_AT(floatTop - 1) = FLOAT_AT(floatTop) / FLOAT_AT(floatTop - 1);
          --floatTop;
-         break;
-      case OP_FLOAT_NEG:
+         NEXT_INSTRUCTION;
+      case OP_FLOAT_NEG: INTERP_TARGET(OP_FLOAT_NEG)
          FLOAT_AT(floatTop) = -FLOAT_AT(floatTop);
-         break;
+         NEXT_INSTRUCTION;
 
-      case OP_VAR_PICK:
-      case OP_VAR_PICK_NEW:
+      case OP_VAR_PICK: INTERP_TARGET(OP_VAR_PICK)
+      case OP_VAR_PICK_NEW: INTERP_TARGET(OP_VAR_PICK_NEW)
       {
          VariableSlot& slot = slots[words[ip++]];
          // A local found before in this very call is still there: frames
@@ -980,7 +1160,7 @@ const char* CodeBlock::exec(uint32_t ip, InternedString functionName, ConsoleNam
          if (slot.serial == frameSerial && frameSerial)
          {
             gEvalState.selectedVariable = slot.entry;
-            break;
+            NEXT_INSTRUCTION;
          }
          if (instruction == OP_VAR_PICK)
             gEvalState.setCurVarName(slot.name);
@@ -991,31 +1171,41 @@ const char* CodeBlock::exec(uint32_t ip, InternedString functionName, ConsoleNam
             slot.serial = frameSerial;
             slot.entry = gEvalState.selectedVariable;
          }
-         break;
+         NEXT_INSTRUCTION;
       }
-      case OP_VAR_PICK_INDEXED:
+      case OP_VAR_PICK_INDEXED: INTERP_TARGET(OP_VAR_PICK_INDEXED)
          gEvalState.setCurVarName(intern(gStringStack.currentText()));
-         break;
-      case OP_VAR_PICK_INDEXED_NEW:
+         NEXT_INSTRUCTION;
+      case OP_VAR_PICK_INDEXED_NEW: INTERP_TARGET(OP_VAR_PICK_INDEXED_NEW)
          gEvalState.setCurVarNameCreate(intern(gStringStack.currentText()));
-         break;
-      case OP_VAR_READ_INT:
+         NEXT_INSTRUCTION;
+      case OP_VAR_READ_INT: INTERP_TARGET(OP_VAR_READ_INT)
       {
          // Internal kinds keep their number beside the text.
          VariableEntry* e = gEvalState.selectedVariable;
          INT_PUSH(e && e->kind < 0 ? e->intValue : gEvalState.getIntVariable());
-         break;
+         NEXT_INSTRUCTION;
       }
-      case OP_VAR_READ_FLOAT:
+      case OP_VAR_READ_FLOAT: INTERP_TARGET(OP_VAR_READ_FLOAT)
       {
          VariableEntry* e = gEvalState.selectedVariable;
          FLOAT_PUSH(e && e->kind < 0 ? e->floatValue : gEvalState.getFloatVariable());
-         break;
+         NEXT_INSTRUCTION;
       }
-      case OP_VAR_READ_TEXT:
-         gStringStack.setText(gEvalState.getStringVariable());
-         break;
-      case OP_VAR_WRITE_INT:
+      case OP_VAR_READ_TEXT: INTERP_TARGET(OP_VAR_READ_TEXT)
+      {
+         // Numbers read as text: the integer and float console types' "%d"
+         // and "%g", formatted here without a trip through printf.
+         VariableEntry* e = gEvalState.selectedVariable;
+         if (e && e->kind == VariableEntry::KindInt)
+            setIntText(e->intValue);
+         else if (e && e->kind == VariableEntry::KindFloat)
+            setFloatText(e->floatValue);
+         else
+            gStringStack.setText(gEvalState.getStringVariable());
+         NEXT_INSTRUCTION;
+      }
+      case OP_VAR_WRITE_INT: INTERP_TARGET(OP_VAR_WRITE_INT)
       {
          VariableEntry* e = gEvalState.selectedVariable;
          const uint32_t value = INT_AT(intTop);
@@ -1027,9 +1217,9 @@ const char* CodeBlock::exec(uint32_t ip, InternedString functionName, ConsoleNam
          }
          else
             gEvalState.setIntVariable(value);
-         break;
+         NEXT_INSTRUCTION;
       }
-      case OP_VAR_WRITE_FLOAT:
+      case OP_VAR_WRITE_FLOAT: INTERP_TARGET(OP_VAR_WRITE_FLOAT)
       {
          VariableEntry* e = gEvalState.selectedVariable;
          const float value = static_cast<float>(FLOAT_AT(floatTop));
@@ -1040,27 +1230,27 @@ const char* CodeBlock::exec(uint32_t ip, InternedString functionName, ConsoleNam
          }
          else
             gEvalState.setFloatVariable(value);
-         break;
+         NEXT_INSTRUCTION;
       }
-      case OP_VAR_WRITE_TEXT:
+      case OP_VAR_WRITE_TEXT: INTERP_TARGET(OP_VAR_WRITE_TEXT)
          gEvalState.setStringVariable(gStringStack.currentText());
-         break;
+         NEXT_INSTRUCTION;
 
-      case OP_OBJ_PICK:
+      case OP_OBJ_PICK: INTERP_TARGET(OP_OBJ_PICK)
          SYNC_STACKS();
          curObject = gObjectHooks ? gObjectHooks->lookupObject(gStringStack.currentText()) : nullptr;
-         break;
-      case OP_OBJ_PICK_NEW:
+         NEXT_INSTRUCTION;
+      case OP_OBJ_PICK_NEW: INTERP_TARGET(OP_OBJ_PICK_NEW)
          curObject = newObject;
-         break;
-      case OP_FIELD_PICK:
+         NEXT_INSTRUCTION;
+      case OP_FIELD_PICK: INTERP_TARGET(OP_FIELD_PICK)
          curField = idents[words[ip++]];
          gFieldIndex.clear();
-         break;
-      case OP_FIELD_PICK_INDEXED:
+         NEXT_INSTRUCTION;
+      case OP_FIELD_PICK_INDEXED: INTERP_TARGET(OP_FIELD_PICK_INDEXED)
          gFieldIndex.assign(gStringStack.currentText());
-         break;
-      case OP_FIELD_READ_INT:
+         NEXT_INSTRUCTION;
+      case OP_FIELD_READ_INT: INTERP_TARGET(OP_FIELD_READ_INT)
          if (curObject)
          {
             SYNC_STACKS();
@@ -1069,8 +1259,8 @@ const char* CodeBlock::exec(uint32_t ip, InternedString functionName, ConsoleNam
          }
          else
             INT_PUSH(0u);
-         break;
-      case OP_FIELD_READ_FLOAT:
+         NEXT_INSTRUCTION;
+      case OP_FIELD_READ_FLOAT: INTERP_TARGET(OP_FIELD_READ_FLOAT)
          if (curObject)
          {
             SYNC_STACKS();
@@ -1078,8 +1268,8 @@ const char* CodeBlock::exec(uint32_t ip, InternedString functionName, ConsoleNam
          }
          else
             FLOAT_PUSH(0.0);
-         break;
-      case OP_FIELD_READ_TEXT:
+         NEXT_INSTRUCTION;
+      case OP_FIELD_READ_TEXT: INTERP_TARGET(OP_FIELD_READ_TEXT)
          if (curObject)
          {
             SYNC_STACKS();
@@ -1087,62 +1277,62 @@ const char* CodeBlock::exec(uint32_t ip, InternedString functionName, ConsoleNam
          }
          else
             gStringStack.setText(kEmpty);
-         break;
-      case OP_FIELD_WRITE_INT:
-         gStringStack.setInt(INT_AT(intTop));
+         NEXT_INSTRUCTION;
+      case OP_FIELD_WRITE_INT: INTERP_TARGET(OP_FIELD_WRITE_INT)
+         setIntText(INT_AT(intTop));
          goto fieldWrite;
-      case OP_FIELD_WRITE_FLOAT:
-         gStringStack.setFloat(FLOAT_AT(floatTop));
+      case OP_FIELD_WRITE_FLOAT: INTERP_TARGET(OP_FIELD_WRITE_FLOAT)
+         setFloatText(FLOAT_AT(floatTop));
          goto fieldWrite;
-      case OP_FIELD_WRITE_TEXT:
+      case OP_FIELD_WRITE_TEXT: INTERP_TARGET(OP_FIELD_WRITE_TEXT)
       fieldWrite:
          if (curObject)
          {
             SYNC_STACKS();
             gObjectHooks->setFieldText(curObject, curField, gFieldIndex.c_str(), gStringStack.currentText());
          }
-         break;
+         NEXT_INSTRUCTION;
 
-      case OP_TEXT_TO_INT:
+      case OP_TEXT_TO_INT: INTERP_TARGET(OP_TEXT_TO_INT)
          INT_PUSH(static_cast<uint32_t>(StrConvert::toInt(gStringStack.currentText())));
-         break;
-      case OP_TEXT_TO_FLOAT:
+         NEXT_INSTRUCTION;
+      case OP_TEXT_TO_FLOAT: INTERP_TARGET(OP_TEXT_TO_FLOAT)
          FLOAT_PUSH(StrConvert::toFloat(gStringStack.currentText()));
-         break;
-      case OP_TEXT_DISCARD:
-         break;
-      case OP_FLOAT_TO_INT:
+         NEXT_INSTRUCTION;
+      case OP_TEXT_DISCARD: INTERP_TARGET(OP_TEXT_DISCARD)
+         NEXT_INSTRUCTION;
+      case OP_FLOAT_TO_INT: INTERP_TARGET(OP_FLOAT_TO_INT)
       {
          const double value = FLOAT_AT(floatTop--);
          INT_PUSH(wordFromFloat(value));
-         break;
+         NEXT_INSTRUCTION;
       }
-      case OP_FLOAT_TO_TEXT:
-         gStringStack.setFloat(FLOAT_AT(floatTop--));
-         break;
-      case OP_FLOAT_DISCARD:
+      case OP_FLOAT_TO_TEXT: INTERP_TARGET(OP_FLOAT_TO_TEXT)
+         setFloatText(FLOAT_AT(floatTop--));
+         NEXT_INSTRUCTION;
+      case OP_FLOAT_DISCARD: INTERP_TARGET(OP_FLOAT_DISCARD)
          --floatTop;
-         break;
-      case OP_INT_TO_FLOAT:
+         NEXT_INSTRUCTION;
+      case OP_INT_TO_FLOAT: INTERP_TARGET(OP_INT_TO_FLOAT)
       {
          const uint32_t value = INT_AT(intTop--);
          FLOAT_PUSH(floatFromWord(value));
-         break;
+         NEXT_INSTRUCTION;
       }
-      case OP_INT_TO_TEXT:
-         gStringStack.setInt(INT_AT(intTop--));
-         break;
-      case OP_INT_DISCARD:
+      case OP_INT_TO_TEXT: INTERP_TARGET(OP_INT_TO_TEXT)
+         setIntText(INT_AT(intTop--));
+         NEXT_INSTRUCTION;
+      case OP_INT_DISCARD: INTERP_TARGET(OP_INT_DISCARD)
          --intTop;
-         break;
+         NEXT_INSTRUCTION;
 
-      case OP_CONST_INT:
+      case OP_CONST_INT: INTERP_TARGET(OP_CONST_INT)
          INT_PUSH(words[ip++]);
-         break;
-      case OP_CONST_FLOAT:
+         NEXT_INSTRUCTION;
+      case OP_CONST_FLOAT: INTERP_TARGET(OP_CONST_FLOAT)
          FLOAT_PUSH(floats[words[ip++]]);
-         break;
-      case OP_CONST_TAGGED:
+         NEXT_INSTRUCTION;
+      case OP_CONST_TAGGED: INTERP_TARGET(OP_CONST_TAGGED)
          if (gTaggedStringAdder)
          {
             SYNC_STACKS();
@@ -1150,14 +1340,14 @@ const char* CodeBlock::exec(uint32_t ip, InternedString functionName, ConsoleNam
             words[ip - 1] = OP_CONST_TEXT;
          }
          [[fallthrough]];
-      case OP_CONST_TEXT:
+      case OP_CONST_TEXT: INTERP_TARGET(OP_CONST_TEXT)
          gStringStack.setText(strings + words[ip++]);
-         break;
-      case OP_CONST_NAME:
+         NEXT_INSTRUCTION;
+      case OP_CONST_NAME: INTERP_TARGET(OP_CONST_NAME)
          gStringStack.setText(idents[words[ip++]]);
-         break;
+         NEXT_INSTRUCTION;
 
-      case OP_CALL_UNBOUND:
+      case OP_CALL_UNBOUND: INTERP_TARGET(OP_CALL_UNBOUND)
       {
          InternedString fnName = idents[words[ip]];
          InternedString fnNamespace = idents[words[ip + 1]];
@@ -1172,7 +1362,7 @@ const char* CodeBlock::exec(uint32_t ip, InternedString functionName, ConsoleNam
             const char** ignoredArgv;
             gStringStack.takeArguments(fnName, &ignoredArgc, &ignoredArgv);
             gStringStack.setText(kEmpty);
-            break;
+            NEXT_INSTRUCTION;
          }
          // Bind the call site: later lookups (and package changes) no
          // longer redirect it.
@@ -1181,7 +1371,7 @@ const char* CodeBlock::exec(uint32_t ip, InternedString functionName, ConsoleNam
          words[ip - 1] = OP_CALL_BOUND;
          [[fallthrough]];
       }
-      case OP_CALL_BOUND:
+      case OP_CALL_BOUND: INTERP_TARGET(OP_CALL_BOUND)
       {
          const uint32_t at = ip - 1;
          if (frame)
@@ -1211,7 +1401,7 @@ const char* CodeBlock::exec(uint32_t ip, InternedString functionName, ConsoleNam
                Con::warn("%s: Unable to find object: '%s' attempting to call function '%s'", getFileLine(at),
                          objectText, fnName);
                gStringStack.setText(kEmpty);
-               break;
+               NEXT_INSTRUCTION;
             }
             gEvalState.thisObject = target;
             ConsoleNamespace* ns = gObjectHooks->getNamespace(target);
@@ -1226,7 +1416,7 @@ const char* CodeBlock::exec(uint32_t ip, InternedString functionName, ConsoleNam
                reportUnknownCommand(at, fnName, target);
             gStringStack.setText(kEmpty);
             gEvalState.thisObject = savedThis;
-            break;
+            NEXT_INSTRUCTION;
          }
 
          SYNC_STACKS();
@@ -1236,7 +1426,9 @@ const char* CodeBlock::exec(uint32_t ip, InternedString functionName, ConsoleNam
             if (entry->codeBlock && entry->functionOffset)
                result = entry->codeBlock->exec(entry->functionOffset, fnName, entry->ns, callArgc, callArgv, false,
                                                entry->packageName);
-            gStringStack.setText(result);
+            // The callee's result normally is the current string already.
+            if (result != gStringStack.currentText())
+               gStringStack.setText(result);
          }
          else
          {
@@ -1262,7 +1454,7 @@ const char* CodeBlock::exec(uint32_t ip, InternedString functionName, ConsoleNam
                else if (next == OP_TEXT_DISCARD)
                   ++ip;
                else
-                  gStringStack.setInt(r.intValue);
+                  setIntText(r.intValue);
                break;
             case CommandResult::Float:
                if (next == OP_TEXT_TO_INT)
@@ -1278,7 +1470,7 @@ const char* CodeBlock::exec(uint32_t ip, InternedString functionName, ConsoleNam
                else if (next == OP_TEXT_DISCARD)
                   ++ip;
                else
-                  gStringStack.setFloat(r.floatValue);
+                  setFloatText(r.floatValue);
                break;
             case CommandResult::Void:
                if (next != OP_TEXT_DISCARD)
@@ -1295,34 +1487,34 @@ const char* CodeBlock::exec(uint32_t ip, InternedString functionName, ConsoleNam
             gEvalState.thisObject = savedThis;
          if (gDebugHooks)
             gDebugHooks->callCompleted();
-         break;
+         NEXT_INSTRUCTION;
       }
 
-      case OP_TEXT_KEEP:
+      case OP_TEXT_KEEP: INTERP_TARGET(OP_TEXT_KEEP)
          gStringStack.keepText();
-         break;
-      case OP_TEXT_KEEP_WITH_CHAR:
+         NEXT_INSTRUCTION;
+      case OP_TEXT_KEEP_WITH_CHAR: INTERP_TARGET(OP_TEXT_KEEP_WITH_CHAR)
          gStringStack.keepTextWith(static_cast<char>(words[ip++]));
-         break;
-      case OP_TEXT_KEEP_WITH_UNDERSCORE:
+         NEXT_INSTRUCTION;
+      case OP_TEXT_KEEP_WITH_UNDERSCORE: INTERP_TARGET(OP_TEXT_KEEP_WITH_UNDERSCORE)
          gStringStack.keepTextWith('_');
-         break;
-      case OP_TEXT_KEEP_TERMINATED:
+         NEXT_INSTRUCTION;
+      case OP_TEXT_KEEP_TERMINATED: INTERP_TARGET(OP_TEXT_KEEP_TERMINATED)
          gStringStack.keepTextWith(0);
-         break;
-      case OP_TEXT_JOIN:
+         NEXT_INSTRUCTION;
+      case OP_TEXT_JOIN: INTERP_TARGET(OP_TEXT_JOIN)
          gStringStack.joinText();
-         break;
-      case OP_TEXT_JOIN_TERMINATED:
+         NEXT_INSTRUCTION;
+      case OP_TEXT_JOIN_TERMINATED: INTERP_TARGET(OP_TEXT_JOIN_TERMINATED)
          gStringStack.joinTextTerminated();
-         break;
-      case OP_TEXT_EQUAL:
+         NEXT_INSTRUCTION;
+      case OP_TEXT_EQUAL: INTERP_TARGET(OP_TEXT_EQUAL)
          INT_PUSH(gStringStack.compareText() ? 1u : 0u);
-         break;
-      case OP_ARG_PUSH:
+         NEXT_INSTRUCTION;
+      case OP_ARG_PUSH: INTERP_TARGET(OP_ARG_PUSH)
          gStringStack.pushArgument();
-         break;
-      case OP_ARGS_OPEN:
+         NEXT_INSTRUCTION;
+      case OP_ARGS_OPEN: INTERP_TARGET(OP_ARGS_OPEN)
          if (INTERP_UNLIKELY(!gStringStack.openArgumentFrame()))
          {
             // Too many nested argument lists: stop this call.
@@ -1331,9 +1523,9 @@ const char* CodeBlock::exec(uint32_t ip, InternedString functionName, ConsoleNam
             floatTop = entryFloatTop;
             goto leave;
          }
-         break;
+         NEXT_INSTRUCTION;
 
-      case OP_BREAKPOINT:
+      case OP_BREAKPOINT: INTERP_TARGET(OP_BREAKPOINT)
       {
          uint32_t line, saved;
          const bool found = findBreakLine(ip - 1, line, saved);
@@ -1353,12 +1545,12 @@ const char* CodeBlock::exec(uint32_t ip, InternedString functionName, ConsoleNam
          goto dispatch;
       }
 
-      case OP_UNUSED_2:
-      case OP_UNUSED_3:
-      case OP_UNUSED_72:
-         break;
+      case OP_UNUSED_2: INTERP_TARGET(OP_UNUSED_2)
+      case OP_UNUSED_3: INTERP_TARGET(OP_UNUSED_3)
+      case OP_UNUSED_72: INTERP_TARGET(OP_UNUSED_72)
+         NEXT_INSTRUCTION;
 
-      default:
+      default: INTERP_TARGET(OP_INVALID)
          // OP_INVALID and anything above it leave the call.
          goto leave;
       }
@@ -1370,8 +1562,12 @@ leave:
 #undef INT_PUSH
 #undef FLOAT_PUSH
 #undef SYNC_STACKS
-   gIntTop = intTop;
-   gFloatTop = floatTop;
+   // Compiled code leaves every stack as it found it; code from a damaged
+   // file may not, and must not shift the stacks of the code that called it.
+   gIntTop = entryIntTop;
+   gFloatTop = entryFloatTop;
+   if (INTERP_UNLIKELY(gStringStack.frameDepth() != entryFrameDepth || gStringStack.startDepth() != entryStartDepth))
+      restoreStringStack(entryFrameDepth, entryStartDepth, entryStart);
    if (argv)
    {
       gEvalState.popFrame();
@@ -1394,6 +1590,25 @@ leave:
    if (gCallDepth == 0)
       gStringStack.releaseRetired();
    return result;
+}
+
+void CodeBlock::restoreStringStack(uint32_t frameDepth, uint32_t startDepth, uint32_t start)
+{
+   const std::string result = gStringStack.currentText();
+   gStringStack.unwindTo(frameDepth, startDepth, start);
+   gStringStack.setText(result.c_str(), static_cast<uint32_t>(result.size()));
+}
+
+const CodeBlock::FunctionSites* CodeBlock::findFunctionSites(uint32_t ip)
+{
+   if (mLastFunctionSites < mFunctionSites.size() && mFunctionSites[mLastFunctionSites].ip == ip)
+      return &mFunctionSites[mLastFunctionSites];
+   auto it = std::lower_bound(mFunctionSites.begin(), mFunctionSites.end(), ip,
+                              [](const FunctionSites& f, uint32_t at) { return f.ip < at; });
+   if (it == mFunctionSites.end() || it->ip != ip)
+      return nullptr;
+   mLastFunctionSites = static_cast<uint32_t>(it - mFunctionSites.begin());
+   return &*it;
 }
 
 void CodeBlock::tagLiteral(char* strings, size_t stringsSize, uint32_t offset)

@@ -7,6 +7,7 @@
 
 #include "console/codeBlock.h"
 #include "console/consoleInternal.h"
+#include "console/consoleObject.h"
 #include "console/consoleTypes.h"
 #include "console/stringStack.h"
 #include "core/resManager.h"
@@ -574,6 +575,7 @@ void init()
    bindVar("Con::warnUndefinedVariables", TypeBool, &consoleWarnUndefinedVariables());
    bindVar("Con::File", TypeString, &c.currentFile);
    bindVar("Con::Root", TypeString, &c.currentRoot);
+   AbstractClassRep::initializeClasses();
 }
 
 void shutdown()

@@ -561,10 +561,16 @@ bool ConsoleNamespace::linkToParent(ConsoleNamespace* newParent)
    ConsoleNamespace* walk = this;
    while (walk->parent && walk->parent->name == name)
       walk = walk->parent;
-   if (walk->parent && walk->parent != newParent)
+   // A parent chain that leads back here would make every lookup loop.
+   bool cycle = false;
+   for (ConsoleNamespace* up = newParent; up; up = up->parent)
+      if (up == walk || up == this)
+         cycle = true;
+   if ((walk->parent && walk->parent != newParent) || cycle)
    {
       Con::error("Error: cannot change namespace parent linkage for %s from %s to %s.", walk->name ? walk->name : "",
-                 walk->parent->name ? walk->parent->name : "", newParent && newParent->name ? newParent->name : "");
+                 walk->parent && walk->parent->name ? walk->parent->name : "",
+                 newParent && newParent->name ? newParent->name : "");
       return false;
    }
    ++parentLinkCount;

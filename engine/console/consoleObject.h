@@ -15,8 +15,15 @@
 //    };
 //
 //    IMPLEMENT_CONOBJECT(GuiButtonCtrl);
+//    void GuiButtonCtrl::declareFields()
+//    {
+//       Parent::declareFields();        // the parent's fields first
+//       declareField("text", TypeCaseString, Offset(mText, GuiButtonCtrl));
+//    }
 //
 // DECLARE_CONOBJECT also defines `Parent`, so overrides call Parent::onAdd().
+// Data blocks, network events and network objects use IMPLEMENT_CO_DATABLOCK_V1,
+// IMPLEMENT_CO_NETEVENT_V1 and IMPLEMENT_CO_NETOBJECT_V1 instead.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

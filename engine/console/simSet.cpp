@@ -41,8 +41,7 @@ std::vector<SimObject*> SimSet::membersByIdDescending() const
 
 void SimSet::addMember(SimObject* object)
 {
-   // A second watch on a member would outlive the membership and later
-   // notify a set that no longer exists.
+   // One watch per membership: removal ends both together.
    if (!object || isMember(object))
       return;
    objectList.push_back(object);

@@ -13,14 +13,17 @@
 #include "console/console.h"
 #include "console/consoleInternal.h"
 #include "console/consoleTypes.h"
+#include "console/simBase.h"
 #include "console/simManager.h"
 #include "core/frameAllocator.h"
 #include "core/resManager.h"
 #include "core/strConvert.h"
 #include "core/stringTable.h"
+#include "dgl/gBitmap.h"
 #include "platform/event.h"
 #include "platform/platform.h"
 #include "platform/platformAssert.h"
+#include "platform/video.h"
 #include "platform/posix/terminalConsole.h"
 #include "platform/zaEventList.h"
 #include "platform/zaScriptEvent.h"
@@ -135,6 +138,13 @@ bool DemoGame::initLibraries()
    FrameAllocator::init();
    StringTable::create();
    ResourceManager::create();
+   ResourceManager* resources = ResourceManager::get();
+   resources->registerExtension(".jpg", GBitmap::loadJPEG);
+   resources->registerExtension(".gif", GBitmap::loadGIF);
+   resources->registerExtension(".bmp", GBitmap::loadBMP);
+   resources->registerExtension(".bm8", GBitmap::loadBm8);
+   resources->registerExtension(".dbm", GBitmap::loadDbm);
+   resources->registerExtension(".png", GBitmap::loadPNG);
    Con::init();
    Con::addOutputListener(printToStandardOutput);
    detectProcessor();
@@ -151,7 +161,7 @@ bool DemoGame::initGame()
    Con::bindVar("frameSkip", TypeS32, &frameSkip);
    Con::bindVar("Video::numTexelsLoaded", TypeS32, &numTexelsLoaded);
    Con::bindVar("MasterServerAddress", TypeString, &masterServerAddress);
-   Sim::resetTime();
+   Sim::init();
    ZAEventList::instance().add(std::make_unique<ZAScriptEvent>());
    return runEntryScript();
 }
@@ -184,12 +194,14 @@ void DemoGame::mainLoop()
    {
       processJournal();
       Platform::process();
-      runPendingConsoleLines();
       Platform::timeProcess();
    }
 }
 
-void DemoGame::shutdownGame() {}
+void DemoGame::shutdownGame()
+{
+   Sim::shutdown();
+}
 
 void DemoGame::shutdownLibraries()
 {
@@ -223,16 +235,10 @@ void DemoGame::handleQuit()
 
 void DemoGame::handleConsoleLine(const Event& event)
 {
-   // Typed lines run from the main loop between ticks, never inside the pump.
-   mPendingConsoleLines.push_back(std::get<ConsoleLineRecord>(event).line);
-}
-
-void DemoGame::runPendingConsoleLines()
-{
-   std::vector<std::string> lines;
-   lines.swap(mPendingConsoleLines);
-   for (const std::string& line : lines)
-      Con::call({"eval", line.c_str()});
+   // Typed lines run as events between ticks, never inside the pump.
+   const std::string& line = std::get<ConsoleLineRecord>(event).line;
+   const char* argv[] = {"eval", line.c_str()};
+   Sim::queueEvent(Sim::getRootGroup(), std::make_unique<SimConsoleEvent>(2, argv, false), Sim::getCurrentTime());
 }
 
 uint32_t DemoGame::tickDelta(uint32_t elapsed, float scale, int32_t advance)
@@ -300,40 +306,6 @@ void DemoGame::updateFrameStatistics()
 namespace
 {
 bool gCanvasCreated = false;
-
-/// Starts the video layer for createCanvas: the preferred mode from
-/// $pref::Video::resolution ("w h depth" or "wxhxdepth") and fullScreen.
-bool startVideo(const char* title)
-{
-   Con::print("Video Init:");
-   Con::print("   Accelerated OpenGL display device detected.");
-   Con::print("   Accelerated D3D device not detected.");
-   Con::print("   Voodoo 2 display device not detected.");
-   Con::print(" ");
-   Platform::setWindowTitle(title);
-
-   std::string resolution = Con::getVar("$pref::Video::resolution");
-   int values[3] = {800, 600, 16};
-   size_t pos = 0;
-   for (int i = 0; i < 3; ++i)
-   {
-      pos = resolution.find_first_not_of(" x", pos);
-      if (pos == std::string::npos)
-         break;
-      size_t end = i < 2 ? resolution.find_first_of(" x", pos) : std::string::npos;
-      values[i] = StrConvert::toInt(resolution.substr(pos, end == std::string::npos ? std::string::npos : end - pos).c_str());
-      pos = end;
-      if (pos == std::string::npos)
-         break;
-   }
-   bool fullScreen = Con::getBoolVar("$pref::Video::fullScreen", false);
-   if (values[0] <= 0 || values[1] <= 0)
-   {
-      values[0] = 800;
-      values[1] = 600;
-   }
-   return createGameWindow(values[0], values[1], fullScreen) || createGameWindow(800, 600, false);
-}
 } // namespace
 
 ConsoleFunction(createCanvas, bool, 2, 2, "createCanvas(windowTitle)")
@@ -341,7 +313,7 @@ ConsoleFunction(createCanvas, bool, 2, 2, "createCanvas(windowTitle)")
    AssertFatal(!gCanvasCreated, "cCreateCanvas: canvas has already been instantiated");
    if (!singleInstanceCheck(argv[1]))
       return false;
-   if (!startVideo(argv[1]))
+   if (!Video::startFromCanvas(argv[1]))
    {
       alertOK("Fatal error",
               "Video mode initialization error. Please contact your video card vendor to obtain latest video drivers.");

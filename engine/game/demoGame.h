@@ -49,7 +49,6 @@ private:
    void shutdownLibraries();
    bool runEntryScript();
    void updateFrameStatistics();
-   void runPendingConsoleLines();
 
    struct FrameStatistics
    {
@@ -63,7 +62,6 @@ private:
    } mStats;
 
    uint32_t mLastAudioUpdate = 0;
-   std::vector<std::string> mPendingConsoleLines;
 };
 
 namespace Game

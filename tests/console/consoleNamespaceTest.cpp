@@ -123,6 +123,12 @@ TEST(ConsoleNamespaces, ParentLinksAndTheNearestDefinition)
              "Error: cannot change namespace parent linkage for LinkChild from LinkParent to LinkOther.");
    EXPECT_EQ(child->parent, parent);
 
+   // A link that would close a loop is refused.
+   capture.clear();
+   EXPECT_FALSE(parent->linkToParent(child));
+   EXPECT_EQ(capture.lines().size(), 1u);
+   EXPECT_EQ(parent->parent, nullptr);
+
    const char* argv[] = {"shared"};
    EXPECT_STREQ(child->lookup(intern("shared"))->execute(1, argv, &gEvalState), "other");
    EXPECT_NE(child->lookup(intern("onlyParent")), nullptr);

@@ -2,6 +2,9 @@
 // checked by their results and console output.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,8 @@ std::vector<std::string> texts(const ConsoleCapture& capture)
       out.push_back(line.text);
    return out;
 }
+
+ConsoleFunction(scriptTestVoid, void, 1, 1, "scriptTestVoid()") {}
 
 class InterpreterScript : public ::testing::Test
 {
@@ -79,9 +84,12 @@ TEST_F(InterpreterScript, FunctionsRecursionAndArguments)
         "function scriptTextDepth(%n) { if (%n == 0) return \"\"; return \"x\" @ scriptTextDepth(%n - 1); }"
         "function scriptArgs(%a, %b, %c) { return %a @ \"|\" @ %b @ \"|\" @ %c; }"
         "function scriptNoReturn(%a) { %b = %a; }");
-   EXPECT_EQ(eval("return scriptFact(10);"), "3628800");
+   EXPECT_EQ(eval("return scriptFact(6);"), "720");
+   EXPECT_EQ(eval("return scriptFact(10);"), "3.6288e+06"); // numbers travel as "%g" text
    EXPECT_EQ(eval("return scriptDepth(5000);"), "5000");
-   EXPECT_EQ(eval("return scriptTextDepth(5000);"), std::string(5000, 'x'));
+   std::string text = eval("return scriptTextDepth(5000);");
+   EXPECT_EQ(text.size(), 5000u);
+   EXPECT_EQ(text.find_first_not_of('x'), std::string::npos);
    EXPECT_EQ(eval("return scriptArgs(1, 2);"), "1|2|");
    EXPECT_EQ(eval("return scriptArgs(1, 2, 3, 4);"), "1|2|3");
    // Without a return statement the last current string is the result.
@@ -110,14 +118,13 @@ TEST_F(InterpreterScript, LocalVariableAtTopLevel)
 
 TEST_F(InterpreterScript, WarningsCarryFileAndLine)
 {
-   eval("function scriptWarns()\n{\n   %a = 1;\n   noSuchScriptFunction(%a);\n   %b = echo(\"hi\");\n}\n",
+   eval("function scriptWarns()\n{\n   %a = 1;\n   noSuchScriptFunction(%a);\n   %b = scriptTestVoid();\n}\n",
         "tests/warns.cs");
    ConsoleCapture capture;
    eval("scriptWarns();");
    EXPECT_EQ(texts(capture), (std::vector<std::string>{
                                 "tests/warns.cs (4): Unable to find function noSuchScriptFunction",
-                                "hi",
-                                "tests/warns.cs (5): Call to echo in scriptWarns uses result of void function call.",
+                                "tests/warns.cs (5): Call to scriptTestVoid in scriptWarns uses result of void function call.",
                              }));
 }
 
@@ -158,11 +165,57 @@ TEST_F(InterpreterScript, TracingShowsCallsAndReturns)
                              }));
 }
 
-TEST_F(InterpreterScript, ObjectCreationWithoutClassYieldsZero)
+TEST_F(InterpreterScript, ObjectCreationWithoutObjectSystemYieldsZero)
 {
-   if (CodeBlock::getObjectHooks())
-      GTEST_SKIP() << "the object system is present";
+   ScriptObjectHooks* objectSystem = CodeBlock::getObjectHooks();
+   CodeBlock::setObjectHooks(nullptr);
    ConsoleCapture capture;
    EXPECT_EQ(eval("return new ScriptObject(Foo) { x = 1; };"), "0");
+   CodeBlock::setObjectHooks(objectSystem);
    EXPECT_EQ(texts(capture), std::vector<std::string>{"<input> (0): Unable to instantiate non-conobject class ScriptObject."});
+}
+
+namespace
+{
+/// Loads compiled bytes (version word first) as a new unit and runs it.
+std::string runCompiled(const std::vector<uint8_t>& bytes, const char* name)
+{
+   CodeBlock* block = new CodeBlock;
+   if (bytes.size() < 4 || !block->read(intern(name), std::span<const uint8_t>(bytes).subspan(4)))
+   {
+      delete block;
+      return "<unreadable>";
+   }
+   return block->exec(0, nullptr, nullptr, 0, nullptr, false, nullptr);
+}
+
+const char* const kCompiledSample = "function compiledSample(%a, %b) { %t = %a; for (%i = 0; %i < %b; %i++)"
+                                    " %t = %t @ \"-\" @ %i; return %t; }"
+                                    "$compiledResult = compiledSample(\"x\", 3) @ \"|\" @ 7 % 0;"
+                                    "return $compiledResult;";
+} // namespace
+
+TEST_F(InterpreterScript, CompiledFilesRunLikeSource)
+{
+   std::vector<uint8_t> bytes;
+   ASSERT_TRUE(CodeBlock::compileToBytes(intern("tests/compiled.cs"), kCompiledSample, bytes));
+   EXPECT_EQ(runCompiled(bytes, "tests/compiled.cs"), "x-0-1-2|0");
+   EXPECT_EQ(eval("return compiledSample(\"y\", 1);"), "y-0");
+}
+
+TEST_F(InterpreterScript, DamagedCompiledFilesNeverCrash)
+{
+   std::vector<uint8_t> good;
+   ASSERT_TRUE(CodeBlock::compileToBytes(intern("tests/damaged.cs"), kCompiledSample, good));
+   std::mt19937 random(12345);
+   ConsoleCapture capture; // keeps the expected complaints out of the log
+   for (int round = 0; round < 300; ++round)
+   {
+      std::vector<uint8_t> bytes = good;
+      const int flips = 1 + static_cast<int>(random() % 4);
+      for (int i = 0; i < flips; ++i)
+         bytes[4 + random() % (bytes.size() - 4)] = static_cast<uint8_t>(random());
+      runCompiled(bytes, "tests/damaged.cs");
+      EXPECT_EQ(CodeBlock::callDepth(), 0u);
+   }
 }

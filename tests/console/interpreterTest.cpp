@@ -2,6 +2,7 @@
 // verification of damaged code and the overflow guards.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "console/consoleInternal.h"
 #include "console/opcodes.h"
 #include "console/stringStack.h"
+#include "core/strConvert.h"
 #include "support/consoleCapture.h"
 
 namespace
@@ -244,6 +246,12 @@ TEST_F(Interpreter, ConversionsFollowTheUnsignedWordRules)
       {[](Assembler& a) { a.op({OP_CONST_INT, 7, OP_INT_NOT, OP_INT_TO_TEXT}); }, "0"},
       {[](Assembler& a) { a.op({OP_CONST_FLOAT, a.number(3), OP_FLOAT_NEG, OP_FLOAT_TO_TEXT}); }, "-3"},
       {[](Assembler& a) { a.op({OP_CONST_NAME, a.ident("SomeName")}); }, "SomeName"},
+      {[](Assembler& a) { a.op({OP_CONST_INT, 0x80000000u, OP_INT_TO_TEXT}); }, "-2147483648"},
+      {[](Assembler& a) { a.op({OP_CONST_FLOAT, a.number(-0.0), OP_FLOAT_TO_TEXT}); }, "-0"},
+      {[](Assembler& a) { a.op({OP_CONST_FLOAT, a.number(999999), OP_FLOAT_TO_TEXT}); }, "999999"},
+      {[](Assembler& a) { a.op({OP_CONST_FLOAT, a.number(1000000), OP_FLOAT_TO_TEXT}); }, "1e+06"},
+      {[](Assembler& a) { a.op({OP_CONST_FLOAT, a.number(-123), OP_FLOAT_TO_TEXT}); }, "-123"},
+      {[](Assembler& a) { a.op({OP_CONST_FLOAT, a.number(2.5e-7), OP_FLOAT_TO_TEXT}); }, "2.5e-07"},
    };
    for (const Case& c : cases)
    {
@@ -251,6 +259,19 @@ TEST_F(Interpreter, ConversionsFollowTheUnsignedWordRules)
       c.build(a);
       a.op({OP_RETURN});
       EXPECT_EQ(a.run(), c.expected);
+   }
+}
+
+TEST_F(Interpreter, FloatTextIsPrintfG)
+{
+   const double values[] = {0.0, -0.0, 1.0, -1.0, 0.5, 0.1, 1.0 / 3.0, 123.456, 999999.0, 999999.5, 1000000.0,
+                            1234567.0, -7654321.5, 1e-5, 2.5e-7, 1e21, 4294967295.0, -2147483648.0, 1e300,
+                            HUGE_VAL, -HUGE_VAL, 0.000123456789};
+   for (double value : values)
+   {
+      Assembler a;
+      a.op({OP_CONST_FLOAT, a.number(value), OP_FLOAT_TO_TEXT, OP_RETURN});
+      EXPECT_EQ(a.run(), StrConvert::formatString("%g", value)) << value;
    }
 }
 
@@ -503,7 +524,8 @@ TEST_F(Interpreter, NoCallsSkipsDefinitionsCallsAndObjects)
 
 TEST_F(Interpreter, ObjectCreationWithoutObjectSystemFails)
 {
-   ASSERT_EQ(CodeBlock::getObjectHooks(), nullptr);
+   ScriptObjectHooks* objectSystem = CodeBlock::getObjectHooks();
+   CodeBlock::setObjectHooks(nullptr);
    Assembler a;
    a.op({OP_CONST_INT, 0, OP_ARGS_OPEN, OP_CONST_TEXT, a.text("ScriptObject"), OP_ARG_PUSH, OP_CONST_TEXT,
          a.text("Foo"), OP_ARG_PUSH, OP_OBJECT_BEGIN, a.ident(""), 0, 0});
@@ -514,6 +536,7 @@ TEST_F(Interpreter, ObjectCreationWithoutObjectSystemFails)
    a.op({OP_OBJECT_END, 1, OP_INT_TO_TEXT, OP_RETURN});
    ConsoleCapture capture;
    EXPECT_EQ(a.run(), "0");
+   CodeBlock::setObjectHooks(objectSystem);
    EXPECT_EQ(lineTexts(capture),
              std::vector<std::string>{"<input> (0): Unable to instantiate non-conobject class ScriptObject."});
 }
@@ -665,9 +688,10 @@ TEST_F(Interpreter, BreakpointsReportTheirLineAndRunTheCoveredInstruction)
       a.op({OP_RETURN});
    });
    a.op({OP_RETURN});
-   // Fold the covered opcodes into the pairs as the break list build does.
+   // Fold opcodes into the pairs as the break list build does, but with a
+   // wrong saved opcode, as a damaged file could: the verified one must run.
    for (size_t i = 0; i < a.block->lineBreakPairs.size(); i += 2)
-      a.block->lineBreakPairs[i] = a.block->lineBreakPairs[i] * 256 + a.block->code[a.block->lineBreakPairs[i + 1]];
+      a.block->lineBreakPairs[i] = a.block->lineBreakPairs[i] * 256 + OP_JUMP;
    a.block->breakList = {1, 1, 5, 1};
    CodeBlock* block = a.block;
    a.run();

@@ -92,8 +92,7 @@ TEST_F(SimSetTest, DeletedMembersLeaveTheSetAndTheSetOwnsNothing)
 
 TEST_F(SimSetTest, MembershipEndsCleanlyWhicheverSideGoesFirst)
 {
-   // Adding twice must not leave a second watch behind once the member is
-   // removed: the member would otherwise tell a deleted set of its deletion.
+   // Adding twice makes one membership; removing it once ends it.
    eval("new SimSet(Twice); new SimObject(Item); Twice.add(Item, Item); Twice.remove(Item);");
    EXPECT_EQ(eval("return Twice.getCount();"), "0");
    eval("Twice.add(Item); Twice.delete(); Item.delete();");

@@ -14,6 +14,10 @@ runs there headless, and what it printed or wrote is compared:
     "stderr_contains": list of texts that must appear in standard error
     "files":         {"name in game folder": "expected file in case folder"}
     "no_files":      names that must not exist after the run
+    "check":         a Python script in the case folder, run after the player
+                     with the game folder as its one argument, for what plain
+                     comparisons cannot say (pictures, say); it fails the case
+                     by exiting non-zero, printing why
     "timeout":       seconds, default 30
 """
 import json
@@ -36,7 +40,8 @@ def main():
     failures = []
     with tempfile.TemporaryDirectory(prefix="scripttest-") as work:
         game = os.path.join(work, "game")
-        shutil.copytree(case_dir, game, ignore=shutil.ignore_patterns("case.json", "expected*"))
+        ignored = ["case.json", "expected*"] + ([case["check"]] if "check" in case else [])
+        shutil.copytree(case_dir, game, ignore=shutil.ignore_patterns(*ignored))
         env = dict(os.environ)
         env.setdefault("SDL_VIDEODRIVER", "offscreen")
         env.setdefault("SDL_AUDIODRIVER", "dummy")
@@ -79,6 +84,13 @@ def main():
         for name in case.get("no_files", []):
             if os.path.exists(os.path.join(game, name)):
                 failures.append("%s should not exist" % name)
+        if "check" in case:
+            checked = subprocess.run([sys.executable, os.path.join(case_dir, case["check"]), game],
+                                     capture_output=True, timeout=60)
+            if checked.returncode != 0:
+                failures.append("%s failed:\n%s%s" % (case["check"],
+                                                       checked.stdout.decode("utf-8", "replace"),
+                                                       checked.stderr.decode("utf-8", "replace")))
 
         if failures:
             print("FAIL:", "\n".join(failures))

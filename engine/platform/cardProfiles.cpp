@@ -1,0 +1,232 @@
+#include "platform/cardProfiles.h"
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "core/fileStream.h"
+#include "core/strConvert.h"
+#include "platform/glExtensions.h"
+
+namespace
+{
+/// Profile scripts are read whole from the game folder and evaluated.
+void runScript(const std::string& fileName)
+{
+   FileStream stream;
+   if (!stream.open(fileName, FileStream::ModeRead))
+      return;
+   uint32_t size = stream.getStreamSize();
+   std::vector<char> text(size + 1, 0);
+   if (size && !stream.readBytes(size, text.data()))
+      return;
+   stream.close();
+   Con::call({"eval", text.data()});
+}
+
+bool matches(const std::string& profileVendor, const std::string& profileRenderer, const char* vendor,
+             const char* renderer)
+{
+   return std::strstr(vendor, profileVendor.c_str()) &&
+          (profileRenderer == "*" || std::strstr(renderer, profileRenderer.c_str()));
+}
+
+bool processorIsAMD()
+{
+#if defined(__x86_64__) || defined(__i386__)
+   return __builtin_cpu_is("amd");
+#else
+   return false;
+#endif
+}
+
+/// The processor's rated speed in MHz, 0 when the system does not say.
+int processorMegahertz()
+{
+   std::ifstream maxFrequency("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
+   long kiloHertz = 0;
+   if (maxFrequency >> kiloHertz && kiloHertz > 0)
+      return static_cast<int>(kiloHertz / 1000);
+   std::ifstream info("/proc/cpuinfo");
+   std::string line;
+   while (std::getline(info, line))
+      if (line.rfind("cpu MHz", 0) == 0)
+      {
+         size_t colon = line.find(':');
+         if (colon != std::string::npos)
+            return static_cast<int>(StrConvert::toFloat(line.c_str() + colon + 1));
+      }
+   return 0;
+}
+
+void setInverse(const char* name, bool value)
+{
+   Con::setBoolVar(name, !value);
+}
+} // namespace
+
+namespace CardProfiles
+{
+std::vector<CardProfile>& cardProfiles()
+{
+   static std::vector<CardProfile> profiles;
+   return profiles;
+}
+
+std::vector<OSCardProfile>& osCardProfiles()
+{
+   static std::vector<OSCardProfile> profiles;
+   return profiles;
+}
+
+const char* performanceScript(int score)
+{
+   if (score <= 33)
+      return "LowProfile.cs";
+   if (score <= 66)
+      return "MediumProfile.cs";
+   return "HighProfile.cs";
+}
+
+int processorBonus(int megahertz)
+{
+   if (megahertz < 400)
+      return 0;
+   if (megahertz < 600)
+      return 5;
+   if (megahertz < 800)
+      return 10;
+   return 15;
+}
+
+std::string systemProfileScript()
+{
+   // Every system this player runs on belongs to the line that started with
+   // Windows 2000, the one the card profiles call "W2K".
+   return std::string(processorIsAMD() ? "AMD" : "Intel") + "W2KCardProfiles.cs";
+}
+
+void profileCard(const char* vendor, const char* renderer)
+{
+   runScript("CardProfiles.cs");
+   runScript(systemProfileScript());
+
+   const CardProfile* match = nullptr;
+   for (const CardProfile& p : cardProfiles())
+      if (matches(p.vendor, p.renderer, vendor, renderer))
+      {
+         match = &p;
+         break;
+      }
+
+   int score = 0;
+   if (match)
+   {
+      Con::setBoolVar("$pref::Video::safeModeOn", match->safeMode);
+      setInverse("$pref::OpenGL::disableEXTCompiledVertexArray", match->lockArray);
+      setInverse("$pref::OpenGL::disableSubImage", match->subImage);
+      Con::setBoolVar("$pref::TS::fogTexture", match->fogTexture);
+      Con::setBoolVar("$pref::OpenGL::noEnvColor", match->noEnvColor);
+      Con::setBoolVar("$pref::Video::clipHigh", match->clipHigh);
+      // Only one old system needed the context kept across mode changes.
+      Con::setBoolVar("$pref::Video::deleteContext", true);
+      setInverse("$pref::OpenGL::disableARBTextureCompression", match->texCompress);
+      Con::setBoolVar("$pref::Interior::lockArrays", match->interiorLock);
+      Con::setBoolVar("$pref::TS::skipFirstFog", match->skipFirstFog);
+      Con::setBoolVar("$pref::Video::only16", match->only16);
+      Con::setBoolVar("$pref::OpenGL::noDrawArraysAlpha", match->noArraysAlpha);
+   }
+   else
+   {
+      Con::setBoolVar("$pref::Video::safeModeOn", true);
+      Con::setBoolVar("$pref::OpenGL::disableEXTCompiledVertexArray", false);
+      Con::setBoolVar("$pref::OpenGL::disableSubImage", false);
+      Con::setBoolVar("$pref::TS::fogTexture", false);
+      Con::setBoolVar("$pref::OpenGL::noEnvColor", false);
+      Con::setBoolVar("$pref::Video::clipHigh", false);
+      Con::setBoolVar("$pref::Video::deleteContext", true);
+      Con::setBoolVar("$pref::OpenGL::disableARBTextureCompression", false);
+      Con::setBoolVar("$pref::Interior::lockArrays", true);
+      Con::setBoolVar("$pref::TS::skipFirstFog", false);
+      Con::setBoolVar("$pref::Video::only16", false);
+      Con::setBoolVar("$pref::OpenGL::noDrawArraysAlpha", false);
+
+      const GLState& gl = gGLState;
+      score = 25;
+      if (gl.suppARBMultitexture)
+         score += 25;
+      if (gl.suppLockedArrays)
+         score += 15;
+      if (gl.suppVertexArrayRange)
+         score += 10;
+      for (bool feature : {gl.suppFXT1, gl.suppS3TC, gl.suppTextureCompression, gl.suppPackedPixels,
+                           gl.suppTextureEnvCombine})
+         if (feature)
+            score += 5;
+   }
+
+   Con::setVar("$pref::Video::profiledVendor", vendor);
+   Con::setVar("$pref::Video::profiledRenderer", renderer);
+
+   if (!Con::getBoolVar("$DisableSystemProfiling") &&
+       (std::strcmp(vendor, Con::getVar("$pref::Video::defaultsVendor")) != 0 ||
+        std::strcmp(renderer, Con::getVar("$pref::Video::defaultsRenderer")) != 0))
+   {
+      if (match && !match->proFile.empty())
+         runScript(match->proFile + ".cs");
+      else
+         runScript(performanceScript(score + processorBonus(processorMegahertz())));
+
+      bool allowOpenGL = true, allowD3D = true, preferOpenGL = true;
+      for (const OSCardProfile& p : osCardProfiles())
+         if (matches(p.vendor, p.renderer, vendor, renderer))
+         {
+            allowOpenGL = p.allowOpenGL;
+            allowD3D = p.allowD3D;
+            preferOpenGL = p.preferOpenGL;
+            break;
+         }
+      Con::setBoolVar("$pref::Video::allowOpenGL", allowOpenGL);
+      Con::setBoolVar("$pref::Video::allowD3D", allowD3D);
+      Con::setBoolVar("$pref::Video::preferOpenGL", preferOpenGL);
+      Con::setVar("$pref::Video::defaultsVendor", vendor);
+      Con::setVar("$pref::Video::defaultsRenderer", renderer);
+   }
+
+   cardProfiles().clear();
+   osCardProfiles().clear();
+}
+} // namespace CardProfiles
+
+// ---- console functions ------------------------------------------------------------
+
+ConsoleFunction(addCardProfile, void, 16, 16,
+                "addCardProfile(vendor, renderer, safeMode, lockArray, subImage, fogTexture, noEnvColor, "
+                "clipHigh, deleteContext, texCompress, interiorLock, skipFirstFog, only16, noArraysAlpha, "
+                "proFile)")
+{
+   CardProfile p;
+   p.vendor = argv[1];
+   p.renderer = argv[2];
+   bool* flags[] = {&p.safeMode,   &p.lockArray,     &p.subImage,    &p.fogTexture,
+                    &p.noEnvColor, &p.clipHigh,      &p.deleteContext, &p.texCompress,
+                    &p.interiorLock, &p.skipFirstFog, &p.only16,      &p.noArraysAlpha};
+   for (int i = 0; i < 12; ++i)
+      *flags[i] = StrConvert::toBool(argv[3 + i]);
+   p.proFile = argv[15];
+   CardProfiles::cardProfiles().push_back(std::move(p));
+}
+
+ConsoleFunction(addOSCardProfile, void, 6, 6,
+                "addOSCardProfile(vendor, renderer, allowOpenGL, allowD3D, preferOpenGL)")
+{
+   OSCardProfile p;
+   p.vendor = argv[1];
+   p.renderer = argv[2];
+   p.allowOpenGL = StrConvert::toBool(argv[3]);
+   p.allowD3D = StrConvert::toBool(argv[4]);
+   p.preferOpenGL = StrConvert::toBool(argv[5]);
+   CardProfiles::osCardProfiles().push_back(std::move(p));
+}

@@ -1,0 +1,3 @@
+$modRoot = expandFilename("~/x.txt");
+$scriptFolder = expandFilename("./x.txt");
+$plain = expandFilename("plain/x.txt");

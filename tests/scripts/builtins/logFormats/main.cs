@@ -1,0 +1,2 @@
+exec("logs.cs");
+quit();
