@@ -138,9 +138,9 @@ uint32_t formatInt(char* out, uint32_t word)
    uint32_t length = 0;
    if (negative)
       out[length++] = '-';
-   const uint32_t count = static_cast<uint32_t>(digits + sizeof(digits) - p);
-   std::memcpy(out + length, p, count);
-   length += count;
+   // A short copy loop: a library call costs more than these few bytes.
+   while (p != digits + sizeof(digits))
+      out[length++] = *p++;
    out[length] = 0;
    return length;
 }
@@ -181,7 +181,7 @@ double floatFromWord(uint32_t value) { return static_cast<double>(value); }
 /// complement wrap for negative values (never undefined for huge or NaN).
 uint32_t wordFromFloat(double value)
 {
-   if (!(value > -9.0e18 && value < 9.0e18))
+   if (!(value > -9.2e18 && value < 9.2e18))
       return 0;
    return static_cast<uint32_t>(static_cast<int64_t>(value));
 }
@@ -974,6 +974,7 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
          bool failed;
          newObject = beginObject(at, parentName, isDataBlock, failed);
          newObjectIsDataBlock = isDataBlock;
+         gEvalState.selectedVariable = nullptr; // scripts may have run (see calls)
          if (failed)
          {
             newObject = nullptr;
@@ -987,7 +988,11 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
          const uint32_t at = ip - 1;
          const bool atRoot = words[ip++] != 0;
          SYNC_STACKS();
-         if (!registerObject(at, newObject, newObjectIsDataBlock, atRoot, INT_AT(intTop)))
+         const bool registered = registerObject(at, newObject, newObjectIsDataBlock, atRoot, INT_AT(intTop));
+         // onAdd and friends ran scripts (see calls).
+         gEvalState.selectedVariable = nullptr;
+         curObject = nullptr;
+         if (!registered)
          {
             newObject = nullptr;
             if (failJump == kNoFailJump)
@@ -1213,7 +1218,7 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
          if (e && e->kind == VariableEntry::KindInt)
          {
             e->intValue = value;
-            e->floatValue = static_cast<float>(static_cast<int32_t>(value));
+            e->floatValue = static_cast<double>(static_cast<int32_t>(value));
          }
          else
             gEvalState.setIntVariable(value);
@@ -1222,11 +1227,11 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
       case OP_VAR_WRITE_FLOAT: INTERP_TARGET(OP_VAR_WRITE_FLOAT)
       {
          VariableEntry* e = gEvalState.selectedVariable;
-         const float value = static_cast<float>(FLOAT_AT(floatTop));
+         const double value = FLOAT_AT(floatTop);
          if (e && e->kind == VariableEntry::KindFloat)
          {
             e->floatValue = value;
-            e->intValue = static_cast<uint32_t>(static_cast<int64_t>(value));
+            e->intValue = wordFromFloat(value);
          }
          else
             gEvalState.setFloatVariable(value);
@@ -1485,6 +1490,10 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
          }
          if (kind == CALL_METHOD)
             gEvalState.thisObject = savedThis;
+         // The call may have freed the frame or object picked before it;
+         // compiled code always picks again after a call.
+         gEvalState.selectedVariable = nullptr;
+         curObject = nullptr;
          if (gDebugHooks)
             gDebugHooks->callCompleted();
          NEXT_INSTRUCTION;
@@ -1539,6 +1548,8 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
             {
                SYNC_STACKS();
                gDebugHooks->breakpointReached(this, line);
+               gEvalState.selectedVariable = nullptr;
+               curObject = nullptr;
             }
          }
          instruction = saved;
@@ -1571,6 +1582,7 @@ leave:
    if (argv)
    {
       gEvalState.popFrame();
+      gEvalState.selectedVariable = nullptr;
       if (INTERP_UNLIKELY(gEvalState.tracing))
          traceLeaving(packageName, thisNamespace, functionName, gStringStack.currentText());
    }

@@ -119,6 +119,18 @@ NamespaceStore& store()
 
 bool& consoleWarnUndefinedVariables() { return warnUndefined(); }
 
+namespace
+{
+/// Float to integer word: truncation through 64 bits keeps negative and large
+/// values defined; out-of-range values give 0 instead of undefined behaviour.
+uint32_t floatToWord(double value)
+{
+   if (!(value > -9.2e18 && value < 9.2e18))
+      return 0;
+   return static_cast<uint32_t>(static_cast<int64_t>(value));
+}
+} // namespace
+
 // ---- VariableEntry ------------------------------------------------------------
 
 const char* VariableEntry::getStringValue()
@@ -133,8 +145,10 @@ const char* VariableEntry::getStringValue()
       return Con::getData(TypeS32, &v, 0);
    }
    case KindFloat: {
-      float v = floatValue;
-      return Con::getData(TypeF32, &v, 0);
+      // Formatted like the float console type ("%g").
+      char* out = Con::returnBuffer(32);
+      StrConvert::format(out, 32, "%g", floatValue);
+      return out;
    }
    default:
       return Con::getData(kind, address, 0);
@@ -148,11 +162,11 @@ uint32_t VariableEntry::getIntValue()
    return static_cast<uint32_t>(StrConvert::toInt(getStringValue()));
 }
 
-float VariableEntry::getFloatValue()
+double VariableEntry::getFloatValue()
 {
    if (kind < 0)
       return floatValue;
-   return static_cast<float>(StrConvert::toFloat(getStringValue()));
+   return StrConvert::toFloat(getStringValue());
 }
 
 void VariableEntry::setStringValue(const char* text)
@@ -165,10 +179,8 @@ void VariableEntry::setStringValue(const char* text)
       Con::setData(kind, address, 0, 1, argv);
       return;
    }
-   floatValue = static_cast<float>(StrConvert::toFloat(text));
-   // Float to integer through a 64-bit conversion keeps negative and large
-   // values defined instead of overflowing.
-   intValue = static_cast<uint32_t>(static_cast<int64_t>(floatValue));
+   floatValue = StrConvert::toFloat(text);
+   intValue = floatToWord(floatValue);
    kind = KindText;
    size_t length = std::strlen(text);
    if (length + 1 > mTextSize || !mText)
@@ -196,24 +208,24 @@ void VariableEntry::setIntValue(uint32_t value)
       return;
    }
    intValue = value;
-   floatValue = static_cast<float>(static_cast<int32_t>(value));
+   floatValue = static_cast<double>(static_cast<int32_t>(value));
    mText.reset();
    mTextSize = 0;
    kind = KindInt;
 }
 
-void VariableEntry::setFloatValue(float value)
+void VariableEntry::setFloatValue(double value)
 {
    if (kind >= 0)
    {
       char buffer[32];
-      StrConvert::format(buffer, sizeof(buffer), "%g", static_cast<double>(value));
+      StrConvert::format(buffer, sizeof(buffer), "%g", value);
       const char* argv[1] = {buffer};
       Con::setData(kind, address, 0, 1, argv);
       return;
    }
    floatValue = value;
-   intValue = static_cast<uint32_t>(static_cast<int64_t>(value));
+   intValue = floatToWord(value);
    mText.reset();
    mTextSize = 0;
    kind = KindFloat;
@@ -305,7 +317,8 @@ void VariableTable::reset()
          delete head;
          head = next;
       }
-   mBuckets.assign(kInitialVariableBuckets, nullptr);
+   if (mBuckets.size() != kInitialVariableBuckets)
+      mBuckets.assign(kInitialVariableBuckets, nullptr);
    mCount = 0;
 }
 
@@ -394,16 +407,31 @@ const char* VariableTable::completeName(const char* prefix, size_t prefixLength,
 
 void ScriptState::pushFrame(InternedString functionName, ConsoleNamespace* ns)
 {
-   auto frame = std::make_unique<VariableTable>(this);
+   std::unique_ptr<VariableTable> frame;
+   if (framePool.empty())
+      frame = std::make_unique<VariableTable>(this);
+   else
+   {
+      frame = std::move(framePool.back());
+      framePool.pop_back();
+   }
    frame->functionName = functionName;
    frame->scopeNamespace = ns;
+   frame->codeBlock = nullptr;
+   frame->ip = 0;
    stack.push_back(std::move(frame));
 }
 
 void ScriptState::popFrame()
 {
-   if (!stack.empty())
-      stack.pop_back();
+   if (stack.empty())
+      return;
+   std::unique_ptr<VariableTable> frame = std::move(stack.back());
+   stack.pop_back();
+   frame->reset();
+   constexpr size_t kMaxPooledFrames = 64;
+   if (framePool.size() < kMaxPooledFrames)
+      framePool.push_back(std::move(frame));
 }
 
 void ScriptState::setCurVarName(InternedString name)
@@ -441,9 +469,9 @@ uint32_t ScriptState::getIntVariable()
    return selectedVariable ? selectedVariable->getIntValue() : 0;
 }
 
-float ScriptState::getFloatVariable()
+double ScriptState::getFloatVariable()
 {
-   return selectedVariable ? selectedVariable->getFloatValue() : 0.0f;
+   return selectedVariable ? selectedVariable->getFloatValue() : 0.0;
 }
 
 void ScriptState::setStringVariable(const char* value)
@@ -458,7 +486,7 @@ void ScriptState::setIntVariable(uint32_t value)
       selectedVariable->setIntValue(value);
 }
 
-void ScriptState::setFloatVariable(float value)
+void ScriptState::setFloatVariable(double value)
 {
    if (selectedVariable)
       selectedVariable->setFloatValue(value);

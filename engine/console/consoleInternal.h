@@ -30,15 +30,16 @@ public:
    VariableEntry* next = nullptr;
    int kind = KindText;
    uint32_t intValue = 0;
-   float floatValue = 0.0f;
+   // Held as a double: a float counter would stop at 2^24 (i++ rounds back).
+   double floatValue = 0.0;
    void* address = nullptr;
 
    const char* getStringValue();
    uint32_t getIntValue();
-   float getFloatValue();
+   double getFloatValue();
    void setStringValue(const char* text);
    void setIntValue(uint32_t value);
-   void setFloatValue(float value);
+   void setFloatValue(double value);
    /// Bound text that was never set reads as "".
    bool isBound() const { return kind >= 0; }
 
@@ -101,16 +102,19 @@ struct ScriptState
    VariableTable* topFrame() { return stack.empty() ? nullptr : stack.back().get(); }
    void pushFrame(InternedString functionName, ConsoleNamespace* ns);
    void popFrame();
+   /// Popped frames kept for reuse: a script call then costs no allocation
+   /// of its table.
+   std::vector<std::unique_ptr<VariableTable>> framePool;
 
    // Interpreter variable access.
    void setCurVarName(InternedString name);
    void setCurVarNameCreate(InternedString name);
    const char* getStringVariable();
    uint32_t getIntVariable();
-   float getFloatVariable();
+   double getFloatVariable();
    void setStringVariable(const char* value);
    void setIntVariable(uint32_t value);
-   void setFloatVariable(float value);
+   void setFloatVariable(double value);
 };
 
 /// The one script state of the process.

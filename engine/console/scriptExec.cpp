@@ -196,29 +196,45 @@ void journalWrite(GameInterface* game, const void* data, size_t size)
    game->journalWrite(std::span<const uint8_t>(static_cast<const uint8_t*>(data), size));
 }
 
+} // namespace
+
+bool readJournalScript(GameInterface& game, std::string& text)
+{
+   text.clear();
+   uint8_t nameLength = 0, readable = 0;
+   char name[256];
+   uint8_t lengthBytes[4] = {};
+   if (!journalRead(&game, &nameLength, 1) || !journalRead(&game, name, nameLength) ||
+       !journalRead(&game, &readable, 1) || !readable || !journalRead(&game, lengthBytes, 4))
+      return false;
+   const uint32_t length = uint32_t(lengthBytes[0]) | uint32_t(lengthBytes[1]) << 8 |
+                           uint32_t(lengthBytes[2]) << 16 | uint32_t(lengthBytes[3]) << 24;
+   // A damaged journal may claim any length: the text grows only as far as
+   // the journal really holds it.
+   constexpr uint32_t kPiece = 1u << 16;
+   for (uint32_t done = 0; done < length;)
+   {
+      const uint32_t piece = std::min(kPiece, length - done);
+      text.resize(size_t(done) + piece);
+      if (!journalRead(&game, text.data() + done, piece))
+      {
+         text.clear();
+         return false;
+      }
+      done += piece;
+   }
+   return true;
+}
+
+namespace
+{
 bool execJournaled(const char* path, bool noCalls)
 {
    GameInterface* game = GameInterface::get();
    std::string text;
    if (game->isJournalReading())
    {
-      uint8_t nameLength = 0, readable = 0;
-      char name[256];
-      uint8_t lengthBytes[4] = {};
-      bool ok = journalRead(game, &nameLength, 1) && journalRead(game, name, nameLength) &&
-                journalRead(game, &readable, 1);
-      if (ok && readable)
-      {
-         ok = journalRead(game, lengthBytes, 4);
-         const uint32_t length = uint32_t(lengthBytes[0]) | uint32_t(lengthBytes[1]) << 8 |
-                                 uint32_t(lengthBytes[2]) << 16 | uint32_t(lengthBytes[3]) << 24;
-         if (ok)
-         {
-            text.resize(length);
-            ok = length == 0 || journalRead(game, text.data(), length);
-         }
-      }
-      if (!ok || !readable)
+      if (!readJournalScript(*game, text))
       {
          Con::error("Journal script read (failed) for %s", path);
          return false;

@@ -5,6 +5,7 @@
 // of exec.
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/stringTable.h"
@@ -15,6 +16,13 @@ constexpr uint32_t kCompiledScriptVersion = 33;
 /// Compiles text as a new unit and runs it, as CodeBlock::compileExec does;
 /// false after a syntax error, when nothing ran.
 bool runScriptText(InternedString fileName, const char* script, bool noCalls);
+
+class GameInterface;
+
+/// Journal playback: reads the record exec wrote for one script (its name,
+/// whether it could be read, the text's length and the text). False on a
+/// short read and for a script that was missing when the journal was made.
+bool readJournalScript(GameInterface& game, std::string& text);
 
 namespace ScriptFiles
 {

@@ -22,6 +22,13 @@ void StringStack::ensure(size_t size)
    mBuffer = std::move(grown);
 }
 
+void StringStack::pushStart(uint32_t start)
+{
+   if (mStartCount >= mStartStack.size())
+      mStartStack.resize(mStartStack.size() * 2);
+   mStartStack[mStartCount++] = start;
+}
+
 void StringStack::releaseRetired()
 {
    mRetired.clear();
@@ -69,7 +76,7 @@ void StringStack::keepText()
       Con::error("String stack overflow.");
       return;
    }
-   mStartStack[mStartCount++] = mStart;
+   pushStart(mStart);
    mStart += mLength;
    mLength = 0;
    ensure(static_cast<size_t>(mStart) + 1024);
@@ -83,7 +90,7 @@ void StringStack::keepTextWith(char c)
       Con::error("String stack overflow.");
       return;
    }
-   mStartStack[mStartCount++] = mStart;
+   pushStart(mStart);
    mStart += mLength;
    ensure(static_cast<size_t>(mStart) + 1024);
    mBuffer[mStart] = c;
@@ -148,8 +155,10 @@ bool StringStack::openArgumentFrame()
       Con::error("String stack overflow: too many nested calls.");
       return false;
    }
+   if (mFrameCount >= mFrameStack.size())
+      mFrameStack.resize(mFrameStack.size() * 2);
    mFrameStack[mFrameCount++] = mStartCount;
-   mStartStack[mStartCount++] = mStart;
+   pushStart(mStart);
    mStart += kReturnSpace;
    mLength = 0;
    ensure(static_cast<size_t>(mStart) + 1024);

@@ -9,7 +9,9 @@
 class StringStack
 {
 public:
-   static constexpr uint32_t kMaxStack = 1024;
+   /// Kept strings and open argument frames grow with call depth; the
+   /// interpreter bounds the depth, this bounds the memory.
+   static constexpr uint32_t kMaxStack = 1u << 20;
    static constexpr uint32_t kMaxArgs = 20;
    /// Room reserved in an argument frame for the callee's result.
    static constexpr uint32_t kReturnSpace = 512;
@@ -51,6 +53,13 @@ public:
    uint32_t startDepth() const { return mStartCount; }
    uint32_t frameDepth() const { return mFrameCount; }
    bool startStackFull() const { return mStartCount >= kMaxStack; }
+   /// Room for `n` more kept strings without growing (the interpreter's
+   /// common path then never allocates).
+   void reserveStarts(uint32_t n)
+   {
+      if (mStartCount + n > mStartStack.size())
+         mStartStack.resize(mStartCount + n + 1024);
+   }
 
    /// Restores the stack to a depth recorded earlier (error recovery).
    void unwindTo(uint32_t frameDepth, uint32_t startDepth, uint32_t start);
@@ -78,15 +87,16 @@ private:
    };
 
    void ensure(size_t size);
+   void pushStart(uint32_t start);
 
    Buffer mBuffer;
    std::vector<Buffer> mRetired;
    uint32_t mStart = 0;
    uint32_t mLength = 0;
    uint32_t mArgOffset = 0;
-   uint32_t mStartStack[kMaxStack];
+   std::vector<uint32_t> mStartStack = std::vector<uint32_t>(1024);
    uint32_t mStartCount = 0;
-   uint32_t mFrameStack[kMaxStack];
+   std::vector<uint32_t> mFrameStack = std::vector<uint32_t>(1024);
    uint32_t mFrameCount = 0;
    const char* mArgv[kMaxArgs + 1];
 };

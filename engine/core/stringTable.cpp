@@ -25,6 +25,21 @@ constexpr HashTable kHashTable;
 
 inline char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
+// Buckets are chosen with FNV-1a over the lower-cased bytes rather than with
+// hash(): that shift-and-xor hash keeps only about length + 8 bits, so
+// generated names such as "$item0" ... "$item999999" would pile into a few
+// thousand chains. hash() itself stays as it is for its callers.
+uint32_t bucketHash(std::string_view text)
+{
+   uint32_t h = 2166136261u;
+   for (char c : text)
+   {
+      h ^= static_cast<unsigned char>(lower(c));
+      h *= 16777619u;
+   }
+   return h;
+}
+
 bool equalNoCase(const char* a, std::string_view b)
 {
    for (size_t i = 0; i < b.size(); ++i)
@@ -59,7 +74,7 @@ StringTable::Node* StringTable::findNode(std::string_view text, bool caseSensiti
 
 InternedString StringTable::find(std::string_view text, bool caseSensitive) const
 {
-   Node* n = findNode(text, caseSensitive, hash(text));
+   Node* n = findNode(text, caseSensitive, bucketHash(text));
    return n ? n->text : nullptr;
 }
 
@@ -79,7 +94,7 @@ char* StringTable::allocate(size_t bytes, size_t align)
 
 InternedString StringTable::intern(std::string_view text, bool caseSensitive)
 {
-   uint32_t h = hash(text);
+   uint32_t h = bucketHash(text);
    if (Node* n = findNode(text, caseSensitive, h))
       return n->text;
 
@@ -110,7 +125,7 @@ void StringTable::resize(size_t newBucketCount)
       {
          Node* next = head->next;
          head->next = nullptr;
-         Node** link = &mBuckets[hash(std::string_view(head->text, head->length)) % newBucketCount];
+         Node** link = &mBuckets[bucketHash(std::string_view(head->text, head->length)) % newBucketCount];
          while (*link)
             link = &(*link)->next;
          *link = head;

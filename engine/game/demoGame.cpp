@@ -15,11 +15,15 @@
 #include "console/consoleTypes.h"
 #include "console/simBase.h"
 #include "console/simManager.h"
+#include "console/telnetConsole.h"
+#include "console/telnetDebugger.h"
 #include "core/frameAllocator.h"
 #include "core/resManager.h"
 #include "core/strConvert.h"
 #include "core/stringTable.h"
 #include "dgl/gBitmap.h"
+#include "dgl/gFont.h"
+#include "dgl/gTexManager.h"
 #include "platform/event.h"
 #include "platform/platform.h"
 #include "platform/platformAssert.h"
@@ -137,6 +141,7 @@ bool DemoGame::initLibraries()
    PlatformAssert::create();
    FrameAllocator::init();
    StringTable::create();
+   TextureManager::create();
    ResourceManager::create();
    ResourceManager* resources = ResourceManager::get();
    resources->registerExtension(".jpg", GBitmap::loadJPEG);
@@ -145,10 +150,22 @@ bool DemoGame::initLibraries()
    resources->registerExtension(".bm8", GBitmap::loadBm8);
    resources->registerExtension(".dbm", GBitmap::loadDbm);
    resources->registerExtension(".png", GBitmap::loadPNG);
+   resources->registerExtension(".gft", GFont::loadCache);
    Con::init();
    Con::addOutputListener(printToStandardOutput);
+   RemoteConsoleServer::create();
+   TelnetDebugger::create();
    detectProcessor();
    platformStart();
+   Video::setActivationHooks(
+      [](bool suppressRendering) {
+         if (suppressRendering)
+            static_cast<DemoGame*>(GameInterface::get())->renderEnabled = false;
+      },
+      [] {
+         static_cast<DemoGame*>(GameInterface::get())->renderEnabled = true;
+         return true;
+      });
    return true;
 }
 
@@ -194,6 +211,8 @@ void DemoGame::mainLoop()
    {
       processJournal();
       Platform::process();
+      RemoteConsoleServer::get()->process();
+      TelnetDebugger::get()->process();
       Platform::timeProcess();
    }
 }
@@ -205,17 +224,28 @@ void DemoGame::shutdownGame()
 
 void DemoGame::shutdownLibraries()
 {
+   Video::destroy();
    platformShutdown();
+   TelnetDebugger::destroy();
+   RemoteConsoleServer::destroy();
    ResourceManager::get()->purgeResources();
    Con::shutdown();
    ResourceManager::destroy();
+   TextureManager::destroy();
    StringTable::destroy();
    FrameAllocator::destroy();
    PlatformAssert::destroy();
 }
 
-void DemoGame::onTexturesLost() {}
-void DemoGame::onTexturesRestored() {}
+void DemoGame::onTexturesLost()
+{
+   TextureManager::textureKill();
+}
+
+void DemoGame::onTexturesRestored()
+{
+   TextureManager::textureResurrect();
+}
 void DemoGame::onWindowRefresh() {}
 
 void DemoGame::handlePacketReceive(const Event&) {}

@@ -72,6 +72,8 @@ TEST_F(InterpreterScript, ExpressionsAndControlFlow)
       {"$k = \"idx\"; $g[$k] = 5; $g[$k] += 2; return $gidx;", "7"},
       {"$n = 5; $n++; $n -= 2; $n *= 3; return $n;", "12"},
       {"$s = \"12\"; return $s + 0.5;", "12.5"},
+      // Counting goes on past 2^24 (a loop to 100 million must end).
+      {"$c = 16777216; $c++; return $c - 16777216;", "1"},
    };
    for (const Case& c : cases)
       EXPECT_EQ(eval(c.script), c.expected) << c.script;

@@ -146,3 +146,21 @@ TEST(BitmapBmp, UnsupportedAndDamagedFilesAreRefused)
       EXPECT_NE(log.text().find(c.message), std::string::npos) << c.name << ": " << log.text();
    }
 }
+
+TEST(BitmapBmp, EveryPrefixAndFlippedByteIsSurvived)
+{
+   Bytes good = indexed(3, 3).build();
+   for (size_t n = 0; n < good.size(); ++n)
+   {
+      GBitmap b;
+      EXPECT_FALSE(readBmp(Bytes(good.begin(), good.begin() + long(n)), b)) << n;
+   }
+   for (size_t i = 0; i < good.size(); ++i)
+      for (uint8_t flip : {0x01, 0x80, 0xFF})
+      {
+         Bytes bad = good;
+         bad[i] ^= flip;
+         GBitmap b;
+         readBmp(bad, b);
+      }
+}

@@ -268,3 +268,24 @@ TEST(BitmapPng, WriterRefusesOtherFormatsAndTallImages)
    MemStream out(uint32_t(file.size()), file.data(), false, true);
    EXPECT_FALSE(empty.writePNG(out));
 }
+
+TEST(BitmapPng, EveryPrefixAndFlippedByteIsSurvived)
+{
+   Png png = palettePng();
+   png.transparency = {0, 128};
+   png.interlaced = true;
+   Bytes good = png.build();
+   for (size_t n = 0; n < good.size(); ++n)
+   {
+      GBitmap b;
+      EXPECT_FALSE(readPng(Bytes(good.begin(), good.begin() + long(n)), b)) << n;
+   }
+   for (size_t i = 8; i < good.size(); ++i)
+      for (uint8_t flip : {0x01, 0x80, 0xFF})
+      {
+         Bytes bad = good;
+         bad[i] ^= flip;
+         GBitmap b;
+         readPng(bad, b);
+      }
+}

@@ -422,3 +422,23 @@ TEST(OpenGLDeviceModes, ListKeepsUsableModesAtTheDesktopDepthSmallestFirst)
    EXPECT_EQ(text(OpenGLDevice::buildResolutionList({}, {1280, 1024, 16})),
              "640x480x16w 800x600x16w 1024x768x16w 1152x864x16w 1280x1024x16 ");
 }
+
+TEST(VideoPreferences, ResolutionTextIsSplitAtBlanksAndXs)
+{
+   struct Case
+   {
+      const char* text;
+      int w, h, bpp;
+   } cases[] = {
+      {"800 600 32", 800, 600, 32}, {"1024x768x16", 1024, 768, 16}, {"  1280 x 1024 x 32", 1280, 1024, 32},
+      {"640 480", 640, 480, 16},     {"", 800, 600, 16},             {"1152", 1152, 600, 16},
+   };
+   for (const Case& c : cases)
+   {
+      int w = 800, h = 600, bpp = 16;
+      Video::parseResolution(c.text, w, h, bpp);
+      EXPECT_EQ(w, c.w) << c.text;
+      EXPECT_EQ(h, c.h) << c.text;
+      EXPECT_EQ(bpp, c.bpp) << c.text;
+   }
+}

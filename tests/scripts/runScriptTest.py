@@ -18,11 +18,22 @@ runs there headless, and what it printed or wrote is compared:
                      with the game folder as its one argument, for what plain
                      comparisons cannot say (pictures, say); it fails the case
                      by exiting non-zero, printing why
+    "client":        a Python script in the case folder started alongside the
+                     player, with the case's port as its one argument, to talk
+                     to the player over the network; it fails the case by
+                     exiting non-zero, printing why. It must bound every wait
+                     itself; it is killed when it has not finished within
+                     "timeout" seconds after the player ended
+    "port":          the port for "client"; by default a free one the system
+                     picks, so that runs in several build folders at once do
+                     not meet. "{port}" in "args" is replaced by it, so the
+                     case's main.cs reads it as $Game::argv1
     "timeout":       seconds, default 30
 """
 import json
 import os
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -30,6 +41,12 @@ import tempfile
 
 def normalise(text):
     return text.replace("\r\n", "\n")
+
+
+def free_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as probe:
+        probe.bind(("", 0))
+        return probe.getsockname()[1]
 
 
 def main():
@@ -40,19 +57,29 @@ def main():
     failures = []
     with tempfile.TemporaryDirectory(prefix="scripttest-") as work:
         game = os.path.join(work, "game")
-        ignored = ["case.json", "expected*"] + ([case["check"]] if "check" in case else [])
+        ignored = ["case.json", "expected*"] + [case[k] for k in ("check", "client") if k in case]
         shutil.copytree(case_dir, game, ignore=shutil.ignore_patterns(*ignored))
         env = dict(os.environ)
         env.setdefault("SDL_VIDEODRIVER", "offscreen")
         env.setdefault("SDL_AUDIODRIVER", "dummy")
         env["XDG_DATA_HOME"] = os.path.join(work, "data")
         env["XDG_RUNTIME_DIR"] = work
+        port = str(case.get("port") or (free_port() if "client" in case else ""))
+        args = [a.replace("{port}", port) for a in case.get("args", [])]
+        client = None
+        if "client" in case:
+            client = subprocess.Popen([sys.executable, os.path.join(case_dir, case["client"]), port],
+                                      stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                      stderr=subprocess.STDOUT)
         try:
-            proc = subprocess.run([player] + case.get("args", []), cwd=game, env=env,
+            proc = subprocess.run([player] + args, cwd=game, env=env,
                                   stdin=subprocess.DEVNULL, capture_output=True,
                                   timeout=case.get("timeout", 30))
         except subprocess.TimeoutExpired:
             print("FAIL: the player did not finish in time")
+            if client:
+                client.kill()
+                print("--- client\n" + client.communicate()[0].decode("utf-8", "replace"))
             return 1
         out = normalise(proc.stdout.decode("utf-8", "replace"))
         err = normalise(proc.stderr.decode("utf-8", "replace"))
@@ -84,6 +111,14 @@ def main():
         for name in case.get("no_files", []):
             if os.path.exists(os.path.join(game, name)):
                 failures.append("%s should not exist" % name)
+        if client:
+            try:
+                client_out = client.communicate(timeout=case.get("timeout", 30))[0]
+            except subprocess.TimeoutExpired:
+                client.kill()
+                client_out = client.communicate()[0] + b"(killed: did not finish)\n"
+            if client.returncode != 0:
+                failures.append("%s failed:\n%s" % (case["client"], client_out.decode("utf-8", "replace")))
         if "check" in case:
             checked = subprocess.run([sys.executable, os.path.join(case_dir, case["check"]), game],
                                      capture_output=True, timeout=60)

@@ -1,0 +1,366 @@
+#include "dgl/dgl.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "dgl/gFont.h"
+#include "dgl/gTexManager.h"
+#include "platform/platform.h"
+
+namespace
+{
+struct DrawState
+{
+   ColorI modulation;
+   ColorI textColor;
+   ColorI savedColor;
+   RectI clip;
+   RectI viewport;
+   float pixelScale = 1.0f;
+};
+
+DrawState sState;
+
+struct TextVertex
+{
+   float x, y, z;
+   float u, v;
+   uint8_t color[4];
+};
+static_assert(sizeof(TextVertex) == 24);
+
+/// Quads per text batch: a longer text is drawn in several batches rather
+/// than overrunning the buffer.
+constexpr uint32_t kMaxQuadsPerBatch = 1024;
+
+std::vector<TextVertex>& textScratch()
+{
+   static std::vector<TextVertex> buffer(kMaxQuadsPerBatch * 4);
+   return buffer;
+}
+
+void setColor(ColorI c)
+{
+   glColor4ub(c.red, c.green, c.blue, c.alpha);
+}
+
+void beginTextured()
+{
+   glDisable(GL_LIGHTING);
+   glEnable(GL_TEXTURE_2D);
+   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+   glEnable(GL_BLEND);
+   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void endTextured()
+{
+   glDisable(GL_BLEND);
+   glDisable(GL_TEXTURE_2D);
+}
+
+void beginUntextured(ColorI color)
+{
+   glEnable(GL_BLEND);
+   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+   glDisable(GL_TEXTURE_2D);
+   setColor(color);
+}
+
+int colorTableIndex(uint8_t code)
+{
+   if (code >= 1 && code <= 7)
+      return code - 1;
+   if (code == 11 || code == 12)
+      return code - 4;
+   if (code == 14)
+      return 9;
+   return -1;
+}
+
+void applyViewport(const RectI& r)
+{
+   int windowHeight = Platform::getDrawableSize().height;
+   glViewport(r.point.x, windowHeight - r.point.y - r.extent.y, r.extent.x, r.extent.y);
+}
+} // namespace
+
+namespace dgl
+{
+void setModulation(const ColorF& color)
+{
+   sState.modulation = sState.textColor = color.toColorI();
+}
+
+void setTextColor(const ColorF& color)
+{
+   sState.textColor = color.toColorI();
+}
+
+ColorI getModulation()
+{
+   return sState.modulation;
+}
+
+ColorI getTextColor()
+{
+   return sState.textColor;
+}
+
+void resetModulation()
+{
+   sState.modulation = ColorI{};
+}
+
+void resetState()
+{
+   sState.modulation = sState.textColor = sState.savedColor = ColorI{};
+}
+
+// ---- bitmaps ------------------------------------------------------------------
+
+void blitTexture(const TextureHandle& texture, Point2I position, uint32_t flip)
+{
+   int32_t w = int32_t(texture.getWidth()), h = int32_t(texture.getHeight());
+   blitTextureRegionStretched(texture, RectI(position.x, position.y, w, h), RectI(0, 0, w, h), flip);
+}
+
+void blitTextureStretched(const TextureHandle& texture, const RectI& destination, uint32_t flip)
+{
+   blitTextureRegionStretched(texture, destination,
+                              RectI(0, 0, int32_t(texture.getWidth()), int32_t(texture.getHeight())), flip);
+}
+
+void blitTextureRegion(const TextureHandle& texture, Point2I position, const RectI& source, uint32_t flip)
+{
+   blitTextureRegionStretched(texture, RectI(position, source.extent), source, flip);
+}
+
+void blitTextureRegionStretched(const TextureHandle& texture, const RectI& destination, const RectI& source,
+                                uint32_t flip)
+{
+   if (!texture || destination.extent.x < 1 || destination.extent.y < 1)
+      return;
+   beginTextured();
+   glBindTexture(GL_TEXTURE_2D, texture.getGLName());
+
+   float texW = float(texture.getDownloadedWidth()), texH = float(texture.getDownloadedHeight());
+   float texLeft = float(source.point.x) / texW;
+   float texRight = float(source.point.x + source.extent.x) / texW;
+   float texTop = float(source.point.y) / texH;
+   float texBottom = float(source.point.y + source.extent.y) / texH;
+   float left = float(destination.point.x), right = float(destination.point.x + destination.extent.x);
+   float top = float(destination.point.y), bottom = float(destination.point.y + destination.extent.y);
+   if (flip & FlipX)
+      std::swap(texLeft, texRight);
+   if (flip & FlipY)
+      std::swap(texTop, texBottom);
+
+   setColor(sState.modulation);
+   glBegin(GL_TRIANGLE_FAN);
+   glTexCoord2f(texLeft, texBottom);
+   glVertex2f(left, bottom);
+   glTexCoord2f(texRight, texBottom);
+   glVertex2f(right, bottom);
+   glTexCoord2f(texRight, texTop);
+   glVertex2f(right, top);
+   glTexCoord2f(texLeft, texTop);
+   glVertex2f(left, top);
+   glEnd();
+   endTextured();
+}
+
+// ---- lines and rectangles ------------------------------------------------------
+
+void drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ColorI color)
+{
+   beginUntextured(color);
+   glBegin(GL_LINES);
+   glVertex2f(float(x1) + 0.5f, float(y1) + 0.5f);
+   glVertex2f(float(x2) + 0.5f, float(y2) + 0.5f);
+   glEnd();
+   // A line leaves its last pixel out; the point puts it back.
+   glBegin(GL_POINTS);
+   glVertex2f(float(x2) + 0.5f, float(y2) + 0.5f);
+   glEnd();
+}
+
+void drawLine(Point2I start, Point2I end, ColorI color)
+{
+   drawLine(start.x, start.y, end.x, end.y, color);
+}
+
+void drawRect(Point2I upperLeft, Point2I lowerRight, ColorI color)
+{
+   beginUntextured(color);
+   float l = float(upperLeft.x) + 0.5f, t = float(upperLeft.y) + 0.5f;
+   float r = float(lowerRight.x) + 0.5f, b = float(lowerRight.y) + 0.5f;
+   glBegin(GL_LINE_LOOP);
+   glVertex2f(l, t);
+   glVertex2f(r, t);
+   glVertex2f(r, b);
+   glVertex2f(l, b);
+   glEnd();
+}
+
+void drawRect(const RectI& rect, ColorI color)
+{
+   drawRect(rect.point, Point2I{rect.point.x + rect.extent.x - 1, rect.point.y + rect.extent.y - 1}, color);
+}
+
+void fillRect(Point2I upperLeft, Point2I lowerRight, ColorI color)
+{
+   beginUntextured(color);
+   glRecti(upperLeft.x, upperLeft.y, lowerRight.x, lowerRight.y);
+}
+
+void fillRect(const RectI& rect, ColorI color)
+{
+   fillRect(rect.point, Point2I{rect.point.x + rect.extent.x, rect.point.y + rect.extent.y}, color);
+}
+
+// ---- text -----------------------------------------------------------------------
+
+uint32_t drawText(const GFont& font, Point2I position, const char* text, const ColorI* colorTable,
+                  uint32_t maxColorIndex)
+{
+   if (!text)
+      return 0;
+   return drawTextCounted(font, position, text, uint32_t(std::strlen(text)), colorTable, maxColorIndex);
+}
+
+uint32_t drawTextCounted(const GFont& font, Point2I position, const char* text, uint32_t length,
+                         const ColorI* colorTable, uint32_t maxColorIndex)
+{
+   if (length == 0 || !text)
+      return 0;
+   std::vector<TextVertex>& vertices = textScratch();
+   beginTextured();
+   glEnableClientState(GL_VERTEX_ARRAY);
+   glEnableClientState(GL_COLOR_ARRAY);
+   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+   glVertexPointer(3, GL_FLOAT, sizeof(TextVertex), &vertices[0].x);
+   glTexCoordPointer(2, GL_FLOAT, sizeof(TextVertex), &vertices[0].u);
+   glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(TextVertex), vertices[0].color);
+
+   int32_t penX = position.x;
+   ColorI current = sState.modulation;
+   int32_t sheet = -1;
+   uint32_t quads = 0;
+   auto flush = [&]() {
+      if (quads > 0 && sheet >= 0 && uint32_t(sheet) < font.getSheetCount())
+      {
+         glBindTexture(GL_TEXTURE_2D, font.getTextureHandle(uint32_t(sheet)).getGLName());
+         glDrawArrays(GL_QUADS, 0, GLsizei(quads * 4));
+      }
+      quads = 0;
+   };
+
+   for (uint32_t i = 0; i < length; ++i)
+   {
+      uint8_t c = static_cast<uint8_t>(text[i]);
+      int tableIndex = colorTableIndex(c);
+      if (tableIndex >= 0)
+      {
+         if (colorTable && uint32_t(tableIndex) <= maxColorIndex)
+            sState.modulation = current = colorTable[tableIndex];
+         continue;
+      }
+      if (c == 15)
+      {
+         sState.modulation = current = sState.textColor;
+         continue;
+      }
+      if (c == 16)
+      {
+         sState.savedColor = sState.modulation;
+         continue;
+      }
+      if (c == 17)
+      {
+         sState.modulation = current = sState.savedColor;
+         continue;
+      }
+      if (font.isValidChar(c))
+      {
+         const GFont::GlyphInfo& glyph = font.getCharInfo(c);
+         if (glyph.sheetIndex != sheet)
+         {
+            flush();
+            sheet = glyph.sheetIndex;
+         }
+         if (glyph.width != 0 && glyph.height != 0 && sheet >= 0 && uint32_t(sheet) < font.getSheetCount())
+         {
+            if (quads == kMaxQuadsPerBatch)
+               flush();
+            const TextureHandle& texture = font.getTextureHandle(uint32_t(sheet));
+            float sheetW = float(std::max(texture.getDownloadedWidth(), 1u));
+            float sheetH = float(std::max(texture.getDownloadedHeight(), 1u));
+            penX += glyph.originX;
+            float left = float(penX), right = float(penX + glyph.width);
+            float top = float(position.y + int32_t(font.getBaseline()) - glyph.originY);
+            float bottom = top + float(glyph.height);
+            float u0 = float(glyph.sheetX) / sheetW, u1 = float(glyph.sheetX + glyph.width) / sheetW;
+            float v0 = float(glyph.sheetY) / sheetH, v1 = float(glyph.sheetY + glyph.height) / sheetH;
+            TextVertex* q = &vertices[size_t(quads) * 4];
+            q[0] = {left, bottom, 0.0f, u0, v1, {current.red, current.green, current.blue, current.alpha}};
+            q[1] = {right, bottom, 0.0f, u1, v1, {current.red, current.green, current.blue, current.alpha}};
+            q[2] = {right, top, 0.0f, u1, v0, {current.red, current.green, current.blue, current.alpha}};
+            q[3] = {left, top, 0.0f, u0, v0, {current.red, current.green, current.blue, current.alpha}};
+            ++quads;
+            penX += glyph.advance - glyph.originX;
+         }
+         else
+            penX += glyph.advance;
+         continue;
+      }
+      if (c == '\t' && font.isValidChar(' '))
+         penX += GFont::kTabWidthInSpaces * font.getCharInfo(' ').advance;
+   }
+   flush();
+   glDisableClientState(GL_VERTEX_ARRAY);
+   glDisableClientState(GL_COLOR_ARRAY);
+   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+   endTextured();
+   return uint32_t(std::max(penX - position.x, 0));
+}
+
+// ---- clip and viewport --------------------------------------------------------------
+
+void setClipRect(const RectI& clip)
+{
+   glMatrixMode(GL_PROJECTION);
+   glLoadIdentity();
+   glOrtho(clip.point.x, clip.point.x + clip.extent.x, clip.extent.y, 0, 0, 1);
+   glTranslatef(0.0f, float(-clip.point.y), 0.0f);
+   glMatrixMode(GL_MODELVIEW);
+   glLoadIdentity();
+   applyViewport(clip);
+   sState.clip = clip;
+}
+
+RectI getClipRect()
+{
+   return sState.clip;
+}
+
+void setViewport(const RectI& viewport)
+{
+   sState.viewport = viewport;
+   applyViewport(viewport);
+   sState.pixelScale = float(viewport.extent.x) * 0.0015625f;
+}
+
+RectI getViewport()
+{
+   return sState.viewport;
+}
+
+float getPixelScale()
+{
+   return sState.pixelScale;
+}
+} // namespace dgl

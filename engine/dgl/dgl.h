@@ -1,0 +1,67 @@
+#pragma once
+// The immediate-mode 2D drawing every control and scene window draws with:
+// textured rectangles, lines, rectangles and text, in window pixels with
+// the origin at the top-left. Holds the modulation and text colours, the
+// saved colour, the clip rectangle and the viewport.
+#include <cstdint>
+
+#include "dgl/gColor.h"
+#include "dgl/gRect.h"
+
+class GFont;
+class TextureHandle;
+
+namespace dgl
+{
+enum FlipFlags : uint32_t
+{
+   FlipNone = 0,
+   FlipX = 1,
+   FlipY = 2,
+};
+
+// ---- colour state -------------------------------------------------------------
+/// Sets the modulation colour and the text colour.
+void setModulation(const ColorF& color);
+void setTextColor(const ColorF& color);
+ColorI getModulation();
+ColorI getTextColor();
+/// Opaque white modulation; the text colour stays.
+void resetModulation();
+/// Back to the start-up colours (tests and the canvas).
+void resetState();
+
+// ---- bitmaps ------------------------------------------------------------------
+void blitTexture(const TextureHandle& texture, Point2I position, uint32_t flip = FlipNone);
+void blitTextureStretched(const TextureHandle& texture, const RectI& destination, uint32_t flip = FlipNone);
+void blitTextureRegion(const TextureHandle& texture, Point2I position, const RectI& source, uint32_t flip = FlipNone);
+void blitTextureRegionStretched(const TextureHandle& texture, const RectI& destination, const RectI& source,
+                                uint32_t flip = FlipNone);
+
+// ---- lines and rectangles ------------------------------------------------------
+void drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ColorI color);
+void drawLine(Point2I start, Point2I end, ColorI color);
+/// The outline through the four corner pixels.
+void drawRect(Point2I upperLeft, Point2I lowerRight, ColorI color);
+void drawRect(const RectI& rect, ColorI color);
+/// From the upper-left corner up to, not including, the lower-right one.
+void fillRect(Point2I upperLeft, Point2I lowerRight, ColorI color);
+void fillRect(const RectI& rect, ColorI color);
+
+// ---- text -----------------------------------------------------------------------
+/// Draws bytes 1-7, 11, 12 and 14 as colour codes into colorTable (up to
+/// maxColorIndex), 15 as the text colour, 16 and 17 as save and restore.
+/// Returns the width drawn.
+uint32_t drawTextCounted(const GFont& font, Point2I position, const char* text, uint32_t length,
+                         const ColorI* colorTable = nullptr, uint32_t maxColorIndex = 9);
+uint32_t drawText(const GFont& font, Point2I position, const char* text, const ColorI* colorTable = nullptr,
+                  uint32_t maxColorIndex = 9);
+
+// ---- clip and viewport --------------------------------------------------------------
+void setClipRect(const RectI& clip);
+RectI getClipRect();
+void setViewport(const RectI& viewport);
+RectI getViewport();
+/// Viewport width / 640.
+float getPixelScale();
+} // namespace dgl

@@ -1,0 +1,166 @@
+// Fonts through fontconfig (finding the face file) and FreeType (drawing
+// the glyphs).
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "dgl/gFont.h"
+#include "platform/platformFont.h"
+
+namespace
+{
+struct FontLibrary
+{
+   FontLibrary()
+   {
+      if (FT_Init_FreeType(&library) != 0)
+         library = nullptr;
+      config = FcInitLoadConfigAndFonts();
+   }
+   ~FontLibrary()
+   {
+      if (library)
+         FT_Done_FreeType(library);
+      if (config)
+         FcConfigDestroy(config);
+   }
+   FT_Library library = nullptr;
+   FcConfig* config = nullptr;
+};
+
+FontLibrary& fontLibrary()
+{
+   static FontLibrary instance;
+   return instance;
+}
+
+bool sameName(std::string_view a, std::string_view b)
+{
+   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+          });
+}
+
+/// Games name Windows faces; these are the installed faces of the same metrics.
+std::string_view substituteFace(std::string_view face)
+{
+   if (sameName(face, "Arial"))
+      return "Liberation Sans";
+   if (sameName(face, "Times New Roman"))
+      return "Liberation Serif";
+   if (sameName(face, "Courier New"))
+      return "Liberation Mono";
+   return face;
+}
+
+/// The file of a face, only when the system has that face: fontconfig would
+/// otherwise answer with its nearest substitute.
+bool findFaceFile(std::string_view faceName, std::string& file, int& index)
+{
+   FontLibrary& lib = fontLibrary();
+   if (!lib.config)
+      return false;
+   std::string wanted(substituteFace(faceName));
+   FcPattern* pattern = FcPatternCreate();
+   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(wanted.c_str()));
+   FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+   FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+   FcConfigSubstitute(lib.config, pattern, FcMatchPattern);
+   FcDefaultSubstitute(pattern);
+   FcResult result = FcResultNoMatch;
+   FcPattern* match = FcFontMatch(lib.config, pattern, &result);
+   FcPatternDestroy(pattern);
+   if (!match)
+      return false;
+   bool found = false;
+   FcChar8* family = nullptr;
+   for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch; ++i)
+      if (sameName(reinterpret_cast<const char*>(family), wanted))
+      {
+         found = true;
+         break;
+      }
+   FcChar8* path = nullptr;
+   if (found && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+   {
+      file = reinterpret_cast<const char*>(path);
+      if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch)
+         index = 0;
+   }
+   else
+      found = false;
+   FcPatternDestroy(match);
+   return found;
+}
+
+/// The single-byte ANSI (Windows-1252) code page.
+uint32_t ansiToUnicode(uint8_t code)
+{
+   static constexpr std::array<uint16_t, 32> kHigh{
+      0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+   if (code >= 0x80 && code < 0xA0)
+      return kHigh[code - 0x80];
+   return code;
+}
+} // namespace
+
+std::unique_ptr<GFont> platformRasterizeFont(std::string_view faceName, uint32_t size)
+{
+   if (faceName.empty() || size == 0)
+      return nullptr;
+   FontLibrary& lib = fontLibrary();
+   std::string file;
+   int index = 0;
+   if (!lib.library || !findFaceFile(faceName, file, index))
+      return nullptr;
+   FT_Face face = nullptr;
+   if (FT_New_Face(lib.library, file.c_str(), index, &face) != 0)
+      return nullptr;
+   // The size is the cell height (ascent plus descent), as the games expect.
+   FT_Size_RequestRec request{};
+   request.type = FT_SIZE_REQUEST_TYPE_CELL;
+   request.height = FT_Long(size) << 6;
+   if (FT_Request_Size(face, &request) != 0)
+   {
+      FT_Done_Face(face);
+      return nullptr;
+   }
+   auto font = std::make_unique<GFont>();
+   // The line is the requested cell; the baseline sits at the rounded ascent.
+   int32_t ascent = std::clamp(int32_t((face->size->metrics.ascender + 32) >> 6), 0, int32_t(size));
+
+   bool anyOutline = false;
+   for (uint32_t code = 32; code <= 255; ++code)
+   {
+      uint32_t unicode = ansiToUnicode(uint8_t(code));
+      FT_UInt glyphIndex = unicode ? FT_Get_Char_Index(face, unicode) : 0;
+      if (glyphIndex == 0 || FT_Load_Glyph(face, glyphIndex, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) != 0)
+         continue;
+      FT_GlyphSlot slot = face->glyph;
+      int32_t advance = int32_t((slot->advance.x + 32) >> 6);
+      const FT_Bitmap& bitmap = slot->bitmap;
+      if (bitmap.width == 0 || bitmap.rows == 0 || bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
+      {
+         if (advance != 0)
+            font->insertGlyph(uint8_t(code), nullptr, 0, 0, 0, 0, 0, advance);
+         continue;
+      }
+      font->insertGlyph(uint8_t(code), bitmap.buffer, uint32_t(std::abs(bitmap.pitch)), bitmap.width, bitmap.rows,
+                        slot->bitmap_left, slot->bitmap_top, advance);
+      anyOutline = true;
+   }
+   font->packGlyphs(size, uint32_t(ascent));
+   FT_Done_Face(face);
+   if (!anyOutline)
+      Con::error("Error creating font: %s %d", std::string(faceName).c_str(), int(size));
+   return font;
+}

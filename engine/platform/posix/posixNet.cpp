@@ -1,0 +1,165 @@
+// BSD sockets behind platformNet.h.
+#include "platform/platformNet.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "console/console.h"
+
+namespace Net
+{
+namespace
+{
+Error lastError()
+{
+   return (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINPROGRESS) ? Error::WouldBlock : Error::UnknownError;
+}
+} // namespace
+
+NetSocket openSocket()
+{
+   // Close-on-exec: launched browsers must not inherit the game's ports.
+   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+   if (fd < 0)
+      return InvalidSocket;
+   // A restarted game gets its port back at once instead of after TIME_WAIT.
+   const int on = 1;
+   ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+   return fd;
+}
+
+Error closeSocket(NetSocket socket)
+{
+   if (socket == InvalidSocket)
+      return Error::UnknownError;
+   return ::close(socket) == 0 ? Error::NoError : Error::UnknownError;
+}
+
+Error bind(NetSocket socket, uint16_t port)
+{
+   sockaddr_in address{};
+   address.sin_family = AF_INET;
+   address.sin_port = htons(port);
+   address.sin_addr.s_addr = htonl(INADDR_ANY);
+
+   const std::string bindAddress = Con::getVar("$Pref::Net::BindAddress");
+   if (!bindAddress.empty())
+   {
+      in_addr parsed{};
+      if (::inet_pton(AF_INET, bindAddress.c_str(), &parsed) == 1)
+      {
+         address.sin_addr = parsed;
+         Con::print("Binding server port to %s", bindAddress.c_str());
+      }
+      else
+         Con::warn("inet_addr() failed for %s while binding!", bindAddress.c_str());
+   }
+   else
+      Con::print("Binding server port to default IP");
+
+   return ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 ? Error::NoError
+                                                                                            : lastError();
+}
+
+Error listen(NetSocket socket, int backlog)
+{
+   return ::listen(socket, backlog) == 0 ? Error::NoError : lastError();
+}
+
+Error setBlocking(NetSocket socket, bool blocking)
+{
+   const int flags = ::fcntl(socket, F_GETFL, 0);
+   if (flags < 0)
+      return Error::UnknownError;
+   const int wanted = blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK);
+   return ::fcntl(socket, F_SETFL, wanted) == 0 ? Error::NoError : Error::UnknownError;
+}
+
+NetSocket openListenPort(uint16_t port, int backlog)
+{
+   NetSocket socket = openSocket();
+   if (socket == InvalidSocket)
+      return InvalidSocket;
+   if (bind(socket, port) != Error::NoError || listen(socket, backlog) != Error::NoError ||
+       setBlocking(socket, false) != Error::NoError)
+   {
+      closeSocket(socket);
+      return InvalidSocket;
+   }
+   return socket;
+}
+
+NetSocket accept(NetSocket listenSocket, NetAddress* remote)
+{
+   sockaddr_in address{};
+   socklen_t length = sizeof(address);
+   int fd;
+   do
+      fd = ::accept4(listenSocket, reinterpret_cast<sockaddr*>(&address), &length, SOCK_CLOEXEC);
+   while (fd < 0 && errno == EINTR);
+   if (fd < 0)
+      return InvalidSocket;
+   if (remote)
+   {
+      *remote = NetAddress{};
+      const uint32_t ip = address.sin_addr.s_addr; // network order
+      for (size_t i = 0; i < 4; ++i)
+         remote->ip[i] = reinterpret_cast<const uint8_t*>(&ip)[i];
+      remote->port = ntohs(address.sin_port);
+   }
+   return fd;
+}
+
+Error send(NetSocket socket, std::span<const uint8_t> bytes, size_t* bytesSent)
+{
+   if (bytesSent)
+      *bytesSent = 0;
+   if (bytes.empty())
+      return Error::NoError;
+   ssize_t sent;
+   // MSG_NOSIGNAL: a closed peer is an error result here, not SIGPIPE.
+   do
+      sent = ::send(socket, bytes.data(), bytes.size(), 0);
+   while (sent < 0 && errno == EINTR);
+   if (sent < 0)
+      return lastError();
+   if (bytesSent)
+      *bytesSent = static_cast<size_t>(sent);
+   return Error::NoError;
+}
+
+Error recv(NetSocket socket, std::span<uint8_t> buffer, size_t& bytesRead)
+{
+   bytesRead = 0;
+   ssize_t got;
+   do
+      got = ::recv(socket, buffer.data(), buffer.size(), 0);
+   while (got < 0 && errno == EINTR);
+   if (got < 0)
+      return lastError();
+   bytesRead = static_cast<size_t>(got);
+   return Error::NoError;
+}
+
+bool waitForRead(NetSocket socket, uint32_t timeoutMs)
+{
+   if (socket == InvalidSocket)
+      return false;
+   pollfd entry{};
+   entry.fd = socket;
+   entry.events = POLLIN;
+   const int timeout = timeoutMs > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(timeoutMs);
+   int ready;
+   do
+      ready = ::poll(&entry, 1, timeout);
+   while (ready < 0 && errno == EINTR);
+   return ready > 0;
+}
+} // namespace Net

@@ -1,0 +1,68 @@
+#include "fuzzSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "console/console.h"
+#include "core/resManager.h"
+
+namespace
+{
+std::filesystem::path sWorkFolder;
+
+void removeWorkFolder()
+{
+   std::error_code ignored;
+   std::filesystem::remove_all(sWorkFolder, ignored);
+}
+} // namespace
+
+namespace FuzzSupport
+{
+void startEngine()
+{
+   static bool started = false;
+   if (started)
+      return;
+   started = true;
+
+   // Several targets may run at once; each gets its own folder.
+   std::random_device seed;
+   std::filesystem::path base = std::filesystem::temp_directory_path();
+   do
+      sWorkFolder = base / ("engine-fuzz-" + std::to_string(seed()));
+   while (!std::filesystem::create_directory(sWorkFolder));
+   setenv("XDG_DATA_HOME", (sWorkFolder / "data").c_str(), 1);
+   setenv("XDG_RUNTIME_DIR", sWorkFolder.c_str(), 1);
+   std::atexit(removeWorkFolder);
+
+   ResourceManager::create();
+   Con::init();
+   Con::setBoolVar("Con::logBufferEnabled", false);
+}
+
+std::string privatePath(const std::string& name)
+{
+   return (sWorkFolder / name).string();
+}
+
+bool writeFile(const std::string& path, std::span<const uint8_t> bytes)
+{
+   std::filesystem::path p(path);
+   std::error_code ignored;
+   if (p.has_parent_path())
+      std::filesystem::create_directories(p.parent_path(), ignored);
+   std::ofstream out(p, std::ios::binary | std::ios::trunc);
+   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+   return out.good();
+}
+
+void fail(const char* what)
+{
+   std::fprintf(stderr, "fuzz target: %s\n", what);
+   std::abort();
+}
+} // namespace FuzzSupport

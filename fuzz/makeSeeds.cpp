@@ -1,0 +1,382 @@
+// Writes the seed corpus of every fuzz target, each file made by the engine's
+// own writers or built from the documented layouts:
+//   fuzz_seeds <source folder> <corpus folder>
+// Script seeds are the repository's own scripts (script tests and bundled
+// games) plus a few lines that reach corners of the grammar; compiled-script
+// seeds are those scripts compiled; archives, journals and images are written
+// here.
+#include <zlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "console/codeBlock.h"
+#include "core/memStream.h"
+#include "dgl/gBitmap.h"
+#include "dgl/imageBuilders.h"
+#include "fuzzSupport.h"
+#include "platform/event.h"
+
+namespace fs = std::filesystem;
+using ImageBuild::Bytes;
+using ImageBuild::put16le;
+using ImageBuild::put32le;
+
+namespace
+{
+fs::path sOut;
+/// Larger scripts only slow the fuzzer down without reaching more code.
+constexpr uintmax_t kMaxScriptSeed = 16 * 1024;
+
+void save(const std::string& target, const std::string& name, const Bytes& bytes)
+{
+   fs::create_directories(sOut / target);
+   std::ofstream out(sOut / target / name, std::ios::binary | std::ios::trunc);
+   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes bytesOf(std::string_view text)
+{
+   return Bytes(text.begin(), text.end());
+}
+
+// ---- scripts and compiled scripts ----------------------------------------------------
+
+const char* const kScriptLines[] = {
+   "function f(%a, %b) { return %a @ %b SPC %a NL %b TAB 1; }\necho(f(1, 2));\n",
+   "package P { function Foo::bar(%this) { Parent::bar(%this); } };\nactivatePackage(P);\n",
+   "for (%i = 0; %i < 3; %i++) { if (%i == 1) continue; else break; }\n",
+   "switch$ (%x) { case \"a\" or \"b\": %y = 1; case \"c\": %y = 2; default: %y = 3; }\n",
+   "switch (%x) { case 1: %y = -%x; default: %y = ~%x; }\n",
+   "%o = new ScriptObject(Name : Parent, 1, 2) { field = 1; arr[1, 2] = \"x\"; new SimSet(); };\n",
+   "datablock SimDataBlock(D : E) { a = 'tag'; datablock = 2; };\n",
+   "$a::b[1] += 0x1F; $c <<= 2; %d = !$e ? *%f : 1.5e3; %o.f[2] = {1, 2};\n",
+   "%s = \"\\x41\\c1\\n\\t\\\"\" $= 'b' @ \"a\" !$= \"b\";\nwhile (%s) %s--;\n",
+   "// only a comment\n",
+   "%a = 1 +;\n",
+};
+
+void makeScriptSeeds(const fs::path& source)
+{
+   std::vector<Bytes> scripts;
+   for (const char* line : kScriptLines)
+      scripts.push_back(bytesOf(line));
+   for (const char* folder : {"tests/scripts", "games"})
+   {
+      std::error_code ec;
+      for (fs::recursive_directory_iterator it(source / folder, ec), end; !ec && it != end; it.increment(ec))
+      {
+         if (!it->is_regular_file() || it->path().extension() != ".cs" || it->file_size() > kMaxScriptSeed)
+            continue;
+         std::ifstream in(it->path(), std::ios::binary);
+         scripts.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      }
+   }
+
+   int compiled = 0;
+   for (size_t i = 0; i < scripts.size(); ++i)
+   {
+      save("script", "seed-" + std::to_string(i) + ".cs", scripts[i]);
+      std::string text(scripts[i].begin(), scripts[i].end());
+      Bytes dso;
+      if (CodeBlock::compileToBytes(intern("seed.cs"), text.c_str(), dso))
+         save("dso", "seed-" + std::to_string(compiled++) + ".cs.dso", dso);
+   }
+}
+
+// ---- zip archives -------------------------------------------------------------------
+
+struct ZipMember
+{
+   std::string name;
+   std::string content;
+   bool deflate = false;
+};
+
+Bytes rawDeflate(const std::string& content)
+{
+   z_stream z{};
+   deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+   Bytes out(deflateBound(&z, static_cast<uLong>(content.size())));
+   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
+   z.avail_in = static_cast<uInt>(content.size());
+   z.next_out = out.data();
+   z.avail_out = static_cast<uInt>(out.size());
+   deflate(&z, Z_FINISH);
+   out.resize(z.total_out);
+   deflateEnd(&z);
+   return out;
+}
+
+/// An archive as the common tools write one: local headers with their data,
+/// the central directory, the end record without a comment.
+Bytes zipArchive(const std::vector<ZipMember>& members)
+{
+   Bytes out, directory;
+   for (const ZipMember& m : members)
+   {
+      const Bytes data = m.deflate ? rawDeflate(m.content) : bytesOf(m.content);
+      const uint32_t crc = static_cast<uint32_t>(
+         crc32(0, reinterpret_cast<const Bytef*>(m.content.data()), static_cast<uInt>(m.content.size())));
+      const uint32_t offset = static_cast<uint32_t>(out.size());
+      const uint16_t method = m.deflate ? 8 : 0;
+      const auto nameLength = static_cast<uint16_t>(m.name.size());
+
+      put32le(out, 0x04034b50);
+      put16le(out, 20);
+      put16le(out, 0);
+      put16le(out, method);
+      put16le(out, 0);
+      put16le(out, 0x21);
+      put32le(out, crc);
+      put32le(out, static_cast<uint32_t>(data.size()));
+      put32le(out, static_cast<uint32_t>(m.content.size()));
+      put16le(out, nameLength);
+      put16le(out, 0);
+      ImageBuild::append(out, bytesOf(m.name));
+      ImageBuild::append(out, data);
+
+      put32le(directory, 0x02014b50);
+      put16le(directory, 20);
+      put16le(directory, 20);
+      put16le(directory, 0);
+      put16le(directory, method);
+      put16le(directory, 0);
+      put16le(directory, 0x21);
+      put32le(directory, crc);
+      put32le(directory, static_cast<uint32_t>(data.size()));
+      put32le(directory, static_cast<uint32_t>(m.content.size()));
+      put16le(directory, nameLength);
+      put16le(directory, 0);
+      put16le(directory, 0);
+      put16le(directory, 0);
+      put16le(directory, 0);
+      put32le(directory, 0);
+      put32le(directory, offset);
+      ImageBuild::append(directory, bytesOf(m.name));
+   }
+   const uint32_t directoryOffset = static_cast<uint32_t>(out.size());
+   ImageBuild::append(out, directory);
+   put32le(out, 0x06054b50);
+   put16le(out, 0);
+   put16le(out, 0);
+   put16le(out, static_cast<uint16_t>(members.size()));
+   put16le(out, static_cast<uint16_t>(members.size()));
+   put32le(out, static_cast<uint32_t>(directory.size()));
+   put32le(out, directoryOffset);
+   put16le(out, 0);
+   return out;
+}
+
+void makeZipSeeds()
+{
+   const std::string text = "function main() { echo(\"hello\"); }\n";
+   std::string long_(9000, 'a');
+   for (size_t i = 0; i < long_.size(); i += 7)
+      long_[i] = static_cast<char>('a' + i % 26);
+   save("zip", "stored.zip", zipArchive({{"main.cs", text, false}, {"data/empty.txt", "", false}}));
+   save("zip", "deflated.zip", zipArchive({{"main.cs", text, true}, {"data/long.txt", long_, true}}));
+   save("zip", "folders.zip",
+        zipArchive({{"data/", "", false}, {"data\\sub\\a.png", "png", false}, {"b.cs", text, true}}));
+   save("zip", "empty.zip", zipArchive({}));
+}
+
+// ---- journals -----------------------------------------------------------------------
+
+void append(Bytes& out, const Event& event)
+{
+   ImageBuild::append(out, serializeEvent(event));
+}
+
+/// The record exec writes for one script it read.
+void appendScript(Bytes& out, const std::string& name, const std::string& text)
+{
+   out.push_back(static_cast<uint8_t>(name.size()));
+   ImageBuild::append(out, bytesOf(name));
+   out.push_back(1);
+   put32le(out, static_cast<uint32_t>(text.size()));
+   ImageBuild::append(out, bytesOf(text));
+}
+
+void makeJournalSeeds()
+{
+   NetAddress address;
+   address.ip = {127, 0, 0, 1};
+   address.port = 28000;
+   const std::vector<Event> events = {
+      InputEventRecord{0, 1.0f, InputDevice::Keyboard, InputObject::Key, 'a', 30, InputAction::Make, 0},
+      InputEventRecord{0, -120.0f, InputDevice::Mouse, InputObject::ZAxis, 0, 0, InputAction::Move,
+                       InputModifier::LCtrl},
+      MouseMoveRecord{-5, 600, InputModifier::LShift},
+      PacketReceiveRecord{address, {1, 2, 3, 4}},
+      TimeTickRecord{16},
+      ConsoleLineRecord{"exec(\"main.cs\");"},
+      ConnectedReceiveRecord{7, {'G', 'E', 'T'}},
+      ConnectedAcceptRecord{1, 2, address},
+      ConnectedNotifyRecord{ConnectedNotifyRecord::Connected, 2},
+      QuitRecord{},
+   };
+   Bytes all;
+   for (size_t i = 0; i < events.size(); ++i)
+   {
+      Bytes one;
+      append(one, events[i]);
+      if (events[i].type() == EventType::ConsoleLine)
+         appendScript(one, "main.cs", "echo(1 + 2);\n");
+      save("journal", "event-" + std::to_string(i) + ".jnl", one);
+      ImageBuild::append(all, one);
+   }
+   save("journal", "session.jnl", all);
+}
+
+// ---- images -------------------------------------------------------------------------
+
+/// The reader index the bitmap target takes from the first byte.
+enum ImageReader : uint8_t
+{
+   ReaderPNG = 0,
+   ReaderJPEG = 1,
+   ReaderGIF = 2,
+   ReaderBMP = 3,
+   ReaderBm8 = 4,
+   ReaderDbm = 5,
+};
+
+void saveImage(const std::string& name, ImageReader reader, const Bytes& file)
+{
+   Bytes out{reader};
+   ImageBuild::append(out, file);
+   save("bitmap", name, out);
+}
+
+/// Runs one of the engine's writers into a byte vector.
+template <class Write>
+Bytes written(Write write)
+{
+   Bytes buffer(1 << 20);
+   MemStream stream(static_cast<uint32_t>(buffer.size()), buffer.data(), false, true);
+   if (!write(stream))
+      return {};
+   buffer.resize(stream.getPosition());
+   return buffer;
+}
+
+Bytes paletteBytes()
+{
+   GPalette palette;
+   for (uint32_t i = 0; i < GPalette::kColorCount; ++i)
+      palette.colors[i] = {uint8_t(i), uint8_t(255 - i), uint8_t(i * 3), 255};
+   return written([&](Stream& s) { return palette.write(s); });
+}
+
+void makeImageSeeds()
+{
+   GBitmap rgb(5, 3, true, GBitmap::FormatRGB);
+   GBitmap rgba(4, 4, false, GBitmap::FormatRGBA);
+   GBitmap alpha(3, 2, false, GBitmap::FormatAlpha);
+   for (GBitmap* b : {&rgb, &rgba, &alpha})
+      for (uint32_t i = 0; i < b->getPixelBytes(); ++i)
+         b->getBits()[i] = static_cast<uint8_t>(i * 37);
+   saveImage("rgb.png", ReaderPNG, written([&](Stream& s) { return rgb.writePNG(s); }));
+   saveImage("rgba.png", ReaderPNG, written([&](Stream& s) { return rgba.writePNG(s); }));
+   saveImage("alpha.png", ReaderPNG, written([&](Stream& s) { return alpha.writePNG(s); }));
+   saveImage("rgb.jpg", ReaderJPEG, written([&](Stream& s) { return rgb.writeJPEG(s); }));
+   saveImage("alpha.jpg", ReaderJPEG, written([&](Stream& s) { return alpha.writeJPEG(s); }));
+
+   ImageBuild::Png palettePng;
+   palettePng.width = 3;
+   palettePng.height = 2;
+   palettePng.colorType = 3;
+   palettePng.bitDepth = 4;
+   palettePng.interlaced = true;
+   palettePng.rows = {{0x01, 0x20}, {0x32, 0x10}};
+   palettePng.palette = {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9};
+   palettePng.transparency = {0, 128};
+   saveImage("palette.png", ReaderPNG, palettePng.build());
+
+   ImageBuild::Gif gif;
+   gif.width = 4;
+   gif.height = 3;
+   gif.globalColors = {0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 0, 255};
+   ImageBuild::GifFrame frame;
+   frame.left = 1;
+   frame.width = 3;
+   frame.height = 2;
+   frame.interlaced = true;
+   frame.indices = {0, 1, 2, 3, 2, 1};
+   gif.frames = {frame};
+   saveImage("image.gif", ReaderGIF, gif.build());
+
+   ImageBuild::Bmp bmp24;
+   bmp24.width = 2;
+   bmp24.height = 2;
+   bmp24.fileRows = {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}};
+   saveImage("rgb.bmp", ReaderBMP, bmp24.build());
+   ImageBuild::Bmp bmp8 = bmp24;
+   bmp8.bitCount = 8;
+   bmp8.colorsUsed = 2;
+   bmp8.palette = {0, 0, 255, 0, 0, 255, 0, 0};
+   bmp8.fileRows = {{0, 1}, {1, 0}};
+   saveImage("palette.bmp", ReaderBMP, bmp8.build());
+
+   // ".bm8": pixel bytes, width, height, bytes per pixel, mip count, the
+   // level offsets, the palette, the pixels.
+   Bytes bm8;
+   put32le(bm8, 4 * 2 + 2 * 1);
+   put32le(bm8, 4);
+   put32le(bm8, 2);
+   put32le(bm8, 1);
+   put32le(bm8, 2);
+   put32le(bm8, 0);
+   put32le(bm8, 8);
+   ImageBuild::append(bm8, paletteBytes());
+   ImageBuild::append(bm8, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+   saveImage("image.bm8", ReaderBm8, bm8);
+
+   // ".dbm": version, format, pixel bytes, the pixels, width, height, mip
+   // count, offset of level 0, the palette of palettized images.
+   Bytes dbm;
+   put32le(dbm, 1);
+   put32le(dbm, GBitmap::FormatRGB);
+   put32le(dbm, 2 * 2 * 3 + 3);
+   for (uint8_t i = 0; i < 15; ++i)
+      dbm.push_back(i);
+   put32le(dbm, 2);
+   put32le(dbm, 2);
+   put32le(dbm, 2);
+   put32le(dbm, 0);
+   saveImage("rgb.dbm", ReaderDbm, dbm);
+   Bytes dbm8;
+   put32le(dbm8, 1);
+   put32le(dbm8, GBitmap::FormatPalettized);
+   put32le(dbm8, 4);
+   ImageBuild::append(dbm8, {3, 2, 1, 0});
+   put32le(dbm8, 2);
+   put32le(dbm8, 2);
+   put32le(dbm8, 1);
+   put32le(dbm8, 0);
+   ImageBuild::append(dbm8, paletteBytes());
+   saveImage("palette.dbm", ReaderDbm, dbm8);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+   if (argc != 3)
+   {
+      std::fprintf(stderr, "usage: fuzz_seeds <source folder> <corpus folder>\n");
+      return 2;
+   }
+   const fs::path source = fs::absolute(argv[1]);
+   sOut = fs::absolute(argv[2]);
+   FuzzSupport::startEngine();
+   makeScriptSeeds(source);
+   makeZipSeeds();
+   makeJournalSeeds();
+   makeImageSeeds();
+   return 0;
+}

@@ -1,0 +1,10 @@
+// Clients that misbehave or vanish are dropped; the game goes on.
+telnetSetParameters($Game::argv1, "fullPass", "watchPass");
+schedule(15000, 0, quit);
+
+function flood()
+{
+   for (%i = 0; %i < 200; %i++)
+      echo("flood line " @ %i @ " ..........................................................");
+   echo("flood done");
+}
