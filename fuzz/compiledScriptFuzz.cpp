@@ -3,6 +3,7 @@
 // first runs, and then a run of the top-level code. The run skips function
 // declarations, calls and object creation, and only code whose jumps all go
 // forward runs, so every run ends: a loop in a file is no finding.
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
@@ -15,10 +16,14 @@ namespace
 {
 /// Whether every jump of verified top-level code goes forward. Function
 /// bodies are stepped over: with calls off they never run, and the verifier
-/// keeps every jump inside its own body.
+/// keeps every jump inside its own body. A failed object registration jumps
+/// to the failure target of the last object statement begun, so each such
+/// target must also lie past every registration.
 bool jumpsOnlyForward(const CodeBlock& block)
 {
    const std::vector<uint32_t>& code = block.code;
+   uint32_t firstFailTarget = UINT32_MAX;
+   uint32_t lastRegistration = 0;
    uint32_t ip = 0;
    while (ip < code.size())
    {
@@ -37,14 +42,19 @@ bool jumpsOnlyForward(const CodeBlock& block)
       uint32_t size = opcodeSize(op);
       uint32_t target = UINT32_MAX;
       if (op == OP_OBJECT_BEGIN)
+      {
          target = code[ip + 3];
+         firstFailTarget = std::min(firstFailTarget, target);
+      }
+      else if (op == OP_OBJECT_REGISTER)
+         lastRegistration = ip;
       else if (op >= OP_JUMP_IF_FLOAT_ZERO && op <= OP_JUMP)
          target = code[ip + 1];
       if (target <= ip)
          return false;
       ip += size;
    }
-   return true;
+   return firstFailTarget > lastRegistration;
 }
 } // namespace
 

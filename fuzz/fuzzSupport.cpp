@@ -29,9 +29,15 @@ void startEngine()
       return;
    started = true;
 
-   // Several targets may run at once; each gets its own folder.
+   // Several targets may run at once; each gets its own folder, in memory
+   // when the machine has a memory file system: the zip and journal targets
+   // write a file every run, and a disk-backed temporary folder makes that
+   // cost more than the run itself.
    std::random_device seed;
-   std::filesystem::path base = std::filesystem::temp_directory_path();
+   std::error_code error;
+   std::filesystem::path base = "/dev/shm";
+   if (!std::filesystem::is_directory(base, error))
+      base = std::filesystem::temp_directory_path();
    do
       sWorkFolder = base / ("engine-fuzz-" + std::to_string(seed()));
    while (!std::filesystem::create_directory(sWorkFolder));

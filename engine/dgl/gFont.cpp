@@ -263,6 +263,11 @@ std::string GFont::cachePath(std::string_view cacheDirectory, std::string_view f
 
 ResourceHandle<GFont> GFont::acquire(std::string_view faceName, uint32_t size, std::string_view cacheDirectory)
 {
+   // No face can be drawn at these sizes (a glyph is at most 255 pixels):
+   // refusing here keeps a script's bad size from ending the program through
+   // the "Arial must exist" check below.
+   if (size == 0 || size > kMaxSize)
+      return {};
    std::string path = cachePath(cacheDirectory, faceName, size);
    ResourceManager* rm = ResourceManager::get();
    if (!rm)
@@ -358,7 +363,8 @@ uint32_t GFont::getBreakPos(const char* text, uint32_t length, uint32_t width, b
 
 ConsoleFunction(getStrWidth, int, 4, 4, "getStrWidth(text, faceName, size)")
 {
-   ResourceHandle<GFont> font = GFont::acquire(argv[2], uint32_t(StrConvert::toInt(argv[3])),
+   int32_t size = StrConvert::toInt(argv[3]);
+   ResourceHandle<GFont> font = GFont::acquire(argv[2], size > 0 ? uint32_t(size) : 0,
                                                Con::getVar("$GUI::fontCacheDirectory"));
    if (!font)
    {

@@ -37,6 +37,8 @@ public:
    static constexpr uint32_t kSheetWidth = 256;
    static constexpr uint32_t kSheetHeight = 256;
    static constexpr int kTabWidthInSpaces = 3;
+   /// Sizes beyond this give no font.
+   static constexpr uint32_t kMaxSize = 255;
 
    GFont();
 

@@ -17,6 +17,7 @@
 #include "core/strConvert.h"
 #include "dgl/gChunkedTexture.h"
 #include "platform/glExtensions.h"
+#include "platform/platform.h"
 
 #ifndef GL_TEXTURE_MAX_ANISOTROPY_EXT
 #define GL_TEXTURE_MAX_ANISOTROPY_EXT 0x84FE
@@ -131,7 +132,8 @@ void unlink(TextureObject* t)
 
 void deleteGLNames(TextureObject* t)
 {
-   if (sAlive || sResurrecting)
+   // Without a window the context, and every name in it, is already gone.
+   if ((sAlive || sResurrecting) && Platform::hasGameWindow())
    {
       if (t->texGLName)
          glDeleteTextures(1, &t->texGLName);
@@ -586,8 +588,18 @@ void destroy()
    if (!sCreated)
       return;
    ChunkedTexture::destroyAll();
+   // Handles that outlive the manager keep their object (without GL names)
+   // until they go; everything else is freed now.
    while (sList)
-      freeTexture(sList);
+   {
+      TextureObject* t = sList;
+      deleteGLNames(t);
+      unlink(t);
+      if (t->refCount > 0)
+         t->next = t->prev = t->hashNext = nullptr;
+      else
+         delete t;
+   }
    sHash.fill(nullptr);
    sCreated = false;
    sAlive = false;
@@ -620,8 +632,12 @@ void releaseRef(TextureObject* object)
          Con::warn("Texture holding out of balance: %d (0x%x)", object->refCount, object->refCount);
       return;
    }
-   if (object->refCount <= 0 && sCreated)
+   if (object->refCount > 0)
+      return;
+   if (sList == object || object->prev)
       freeTexture(object);
+   else
+      delete object; // outlived the manager that made it
 }
 
 std::unique_ptr<GBitmap> loadBitmapInstance(std::string_view name, std::string_view alphaSuffix)

@@ -39,6 +39,14 @@ Error setBlocking(NetSocket socket, bool blocking);
 /// when a step fails.
 NetSocket openListenPort(uint16_t port, int backlog);
 
+/// The port a bound socket got (the system picks one for port 0); 0 when
+/// unknown.
+uint16_t getLocalPort(NetSocket socket);
+
+/// Starts a connection to an IPv4 address; a non-blocking socket answers
+/// WouldBlock while the connection is under way.
+Error connect(NetSocket socket, const NetAddress& address);
+
 /// A pending connection (blocking mode as the platform leaves it: set it
 /// explicitly) or InvalidSocket when none is waiting. remote, when given,
 /// receives the peer's address.

@@ -73,6 +73,12 @@ TEST_F(DrawPrimitives, FlipsRegionsAndStretchingPlaceTheRightTexels)
    EXPECT_TRUE(read().lit().empty());
 }
 
+TEST(DrawColors, FloatColoursRoundToBytesAfterClamping)
+{
+   EXPECT_EQ((ColorF{0.5f, -1.0f, 2.0f, 0.0f}.toColorI()), (ColorI{128, 0, 255, 0}));
+   EXPECT_EQ((ColorF{0.499f / 255.0f, 1.0f / 255.0f, 0.998f, 1.0f}.toColorI()), (ColorI{0, 1, 254, 255}));
+}
+
 TEST_F(DrawPrimitives, TheModulationColourTintsBitmaps)
 {
    auto white = std::make_unique<GBitmap>(2, 2, false, GBitmap::FormatRGB);

@@ -113,6 +113,13 @@ TEST_F(Fonts, AHandBuiltCacheFileIsReadAndMeasured)
    EXPECT_EQ(font->getStrWidth("A A\t"), 7u + 4 + 7 + 12);
    Con::setVar("$GUI::fontCacheDirectory", "game/fonts");
    EXPECT_STREQ(Con::call({"getStrWidth", "AA", "Fixture", "12"}), "14");
+
+   // Sizes no face can take give no font rather than ending the program.
+   for (const char* size : {"0", "-4", "100000"})
+   {
+      ConsoleCapture log;
+      EXPECT_STREQ(Con::call({"getStrWidth", "AA", "Arial", size}), "-1") << size;
+   }
 }
 
 TEST_F(Fonts, TheCacheReaderRefusesFilesThatPointOutsideWhatTheyHold)

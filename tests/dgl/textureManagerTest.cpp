@@ -5,6 +5,7 @@
 #include "core/fileStream.h"
 #include "core/strConvert.h"
 #include "dgl/gChunkedTexture.h"
+#include "game/gameInterface.h"
 #include "dgl/drawTestWindow.h"
 #include "platform/glExtensions.h"
 #include "support/consoleCapture.h"
@@ -261,4 +262,89 @@ TEST_F(TextureManagerTest, DriverSettingsAreClampedToWhatTheDriverOffers)
    TextureHandle t("nearest", pattern(2, 2), false);
    EXPECT_TRUE(t.object()->filterNearest);
    Con::setBoolVar("$pref::OpenGL::textureForceNoFilter", false);
+}
+
+TEST_F(TextureManagerTest, RegisteringAgainAndRefreshingShowTheNewPixels)
+{
+   TextureHandle first("canvas", pattern(4, 4, 1), false);
+   TextureHandle second("canvas", pattern(4, 4, 2), false);
+   EXPECT_EQ(second.object(), first.object());
+   dgl::blitTexture(first, Point2I{0, 0});
+   EXPECT_EQ(read().at(1, 1), patternColor(1, 1, 2));
+
+   for (const char* subImage : {"0", "1"})
+   {
+      Con::setVar("$pref::OpenGL::disableSubImage", subImage);
+      uint8_t seed = subImage[0] == '0' ? 50 : 60;
+      GBitmap* kept = first.getBitmap();
+      ASSERT_NE(kept, nullptr);
+      for (uint32_t y = 0; y < 4; ++y)
+         for (uint32_t x = 0; x < 4; ++x)
+            kept->pixelAddress(x, y)[2] = seed;
+      kept->buildMips();
+      first.refresh();
+      clear();
+      dgl::blitTexture(first, Point2I{0, 0});
+      EXPECT_EQ(read().at(1, 1), patternColor(1, 1, seed)) << "disableSubImage " << subImage;
+   }
+   Con::setVar("$pref::OpenGL::disableSubImage", "0");
+}
+
+TEST_F(TextureManagerTest, HeldAndInteriorTexturesWithManyLevelsGetASmallTexture)
+{
+   struct Case
+   {
+      uint32_t type, size;
+      bool small;
+   } cases[] = {{TexHeld, 64, true}, {TexInterior, 64, true}, {TexHeld, 16, false}, {TexMipmapped, 64, false}};
+   for (const Case& c : cases)
+   {
+      TextureHandle t(TextureManager::createFromBitmap({}, pattern(c.size, c.size), c.type, false));
+      EXPECT_EQ(t.object()->smallTexGLName != 0, c.small) << c.type << " at " << c.size;
+      t.object()->holding = false; // let the handle free it
+   }
+}
+
+TEST_F(TextureManagerTest, AHandleMayOutliveTheManager)
+{
+   TextureHandle survivor("survivor", pattern(2, 2), false);
+   TextureManager::destroy();
+   EXPECT_EQ(TextureManager::textureCount(), 0u);
+   EXPECT_EQ(survivor.getGLName(), 0u);
+   survivor = TextureHandle();
+   TextureManager::create();
+}
+
+namespace
+{
+/// The application object's part in a display change.
+class TextureGame : public GameInterface
+{
+public:
+   void onTexturesLost() override { TextureManager::textureKill(); }
+   void onTexturesRestored() override { TextureManager::textureResurrect(); }
+};
+} // namespace
+
+TEST_F(TextureManagerTest, ANewRenderingContextShowsTheSamePictures)
+{
+   TextureGame game;
+   writePng("game/plain.png", *pattern(5, 3, 20));
+   ASSERT_TRUE(rm->setModPaths("game"));
+   TextureHandle plain("game/plain", TexBitmap);
+   TextureHandle registered("made", pattern(5, 3, 30), false);
+   auto draw = [&]() {
+      dgl::setClipRect(RectI(0, 0, kWidth, kHeight));
+      clear();
+      dgl::blitTexture(plain, Point2I{0, 0});
+      dgl::blitTexture(registered, Point2I{10, 0});
+      Pixels p = read();
+      return std::vector<Color>{p.at(4, 2), p.at(14, 2)};
+   };
+   std::vector<Color> expected{patternColor(4, 2, 20), patternColor(4, 2, 30)};
+   EXPECT_EQ(draw(), expected);
+   ASSERT_NE(Video::state().current, nullptr);
+   ASSERT_TRUE(Video::state().current->activateDevice(kWidth, kHeight, 32, false));
+   EXPECT_TRUE(TextureManager::isActive());
+   EXPECT_EQ(draw(), expected);
 }

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 #include "console/console.h"
@@ -96,6 +97,27 @@ NetSocket openListenPort(uint16_t port, int backlog)
    return socket;
 }
 
+uint16_t getLocalPort(NetSocket socket)
+{
+   sockaddr_in address{};
+   socklen_t length = sizeof(address);
+   if (::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0 || address.sin_family != AF_INET)
+      return 0;
+   return ntohs(address.sin_port);
+}
+
+Error connect(NetSocket socket, const NetAddress& remote)
+{
+   sockaddr_in address{};
+   address.sin_family = AF_INET;
+   address.sin_port = htons(remote.port);
+   std::memcpy(&address.sin_addr.s_addr, remote.ip.data(), 4); // both in network order
+   if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0)
+      return Error::NoError;
+   // Interrupted, the connection still goes on in the background.
+   return errno == EINTR ? Error::WouldBlock : lastError();
+}
+
 NetSocket accept(NetSocket listenSocket, NetAddress* remote)
 {
    sockaddr_in address{};
@@ -109,9 +131,7 @@ NetSocket accept(NetSocket listenSocket, NetAddress* remote)
    if (remote)
    {
       *remote = NetAddress{};
-      const uint32_t ip = address.sin_addr.s_addr; // network order
-      for (size_t i = 0; i < 4; ++i)
-         remote->ip[i] = reinterpret_cast<const uint8_t*>(&ip)[i];
+      std::memcpy(remote->ip.data(), &address.sin_addr.s_addr, 4); // network order
       remote->port = ntohs(address.sin_port);
    }
    return fd;
@@ -126,7 +146,7 @@ Error send(NetSocket socket, std::span<const uint8_t> bytes, size_t* bytesSent)
    ssize_t sent;
    // MSG_NOSIGNAL: a closed peer is an error result here, not SIGPIPE.
    do
-      sent = ::send(socket, bytes.data(), bytes.size(), 0);
+      sent = ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
    while (sent < 0 && errno == EINTR);
    if (sent < 0)
       return lastError();

@@ -3,7 +3,6 @@
 # output streams to it does not stop the game.
 import os
 import sys
-import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from netPeer import NUMBER, Mismatch, Peer, run
 
@@ -31,16 +30,23 @@ def body(port):
     dropper.send(b"watchPass\n")
     dropper.expect(b"\r\nConnected.\r\n")
 
-    full = Peer(port, "full access")
-    full.expect(BANNER)
+    # The flood starts on its own; its only reader resets the connection
+    # after its first line, so later sends meet a dead peer.
+    starter = Peer(port, "flood starter")
+    starter.expect(BANNER)
     dropper.expect(b"Telnet connection from 127.0.0.1\0\r\n")
+    starter.send(b"fullPass\n")
+    starter.expect(b"\r\n% ")
+    starter.send(b"schedule(200, 0, flood);\n")
+    starter.expect(b"schedule(200, 0, flood);\r\n% ")
+    starter.close()
+    dropper.skip_until(b"ECHO : flood line 0 ")
     dropper.abort()
-    time.sleep(0.2)
+
+    full = Peer(port, "after the flood")
+    full.expect(BANNER)
     full.send(b"fullPass\n")
     full.expect(b"\r\n% ")
-    full.send(b"flood();\n")
-    full.expect(b"flood();\r\n% ")
-    full.skip_until(b'ECHO : flood done\0\r\n')
     full.send(b'echo("still running");\n')
     full.expect(b'echo("still running");\r\n% ')
     full.expect(b"[", NUMBER, b'] : " (no stack information) ": ECHO : still running\0\r\n')

@@ -4,7 +4,7 @@ schedule(15000, 0, quit);
 
 function flood()
 {
-   for (%i = 0; %i < 200; %i++)
+   for (%i = 0; %i < 20000; %i++)
       echo("flood line " @ %i @ " ..........................................................");
    echo("flood done");
 }
