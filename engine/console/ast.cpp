@@ -6,24 +6,10 @@
 #include "console/cmdgram.h"
 #include "console/compiler.h"
 #include "console/console.h"
+#include "core/strUtil.h"
 
 namespace
 {
-bool equalsNoCase(const char* a, const char* b)
-{
-   for (;; ++a, ++b)
-   {
-      char ca = *a, cb = *b;
-      if (ca >= 'A' && ca <= 'Z')
-         ca = static_cast<char>(ca + 32);
-      if (cb >= 'A' && cb <= 'Z')
-         cb = static_cast<char>(cb + 32);
-      if (ca != cb)
-         return false;
-      if (ca == '\0')
-         return true;
-   }
-}
 } // namespace
 
 void StmtNode::append(StmtNode* list)
@@ -77,7 +63,7 @@ FuncCallExprNode::FuncCallExprNode(InternedString name, InternedString nameSpace
 {
    if (method)
       callType = MethodCall;
-   else if (nameSpace && equalsNoCase(nameSpace, "Parent"))
+   else if (nameSpace && StrUtil::equalsNoCase(nameSpace, "Parent"))
       callType = ParentCall;
    else
       callType = FunctionCall;

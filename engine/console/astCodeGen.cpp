@@ -12,25 +12,10 @@
 #include "console/console.h"
 #include "console/opcodes.h"
 #include "core/strConvert.h"
+#include "core/strUtil.h"
 
 namespace
 {
-bool equalsNoCase(const char* a, const char* b)
-{
-   for (;; ++a, ++b)
-   {
-      char ca = *a, cb = *b;
-      if (ca >= 'A' && ca <= 'Z')
-         ca = static_cast<char>(ca + 32);
-      if (cb >= 'A' && cb <= 'Z')
-         cb = static_cast<char>(cb + 32);
-      if (ca != cb)
-         return false;
-      if (ca == '\0')
-         return true;
-   }
-}
-
 /// A constant truncated toward zero into an instruction word (two's
 /// complement for negative values); values no integer can hold give 0.
 uint32_t truncToWord(double value)
@@ -562,9 +547,9 @@ double constantNumber(const char* text, bool& warn)
    warn = false;
    if (value != 0)
       return value;
-   if (equalsNoCase(text, "true"))
+   if (StrUtil::equalsNoCase(text, "true"))
       return 1;
-   warn = !equalsNoCase(text, "false");
+   warn = !StrUtil::equalsNoCase(text, "false");
    return 0;
 }
 } // namespace

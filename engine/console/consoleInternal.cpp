@@ -11,6 +11,8 @@
 #include "core/findMatch.h"
 #include "core/resManager.h"
 #include "core/strConvert.h"
+#include "console/completion.h"
+#include "core/strUtil.h"
 
 ScriptState gEvalState;
 
@@ -26,74 +28,7 @@ bool& warnUndefined()
    return value;
 }
 
-int compareNoCase(const char* a, const char* b)
-{
-   for (;; ++a, ++b)
-   {
-      unsigned char ca = static_cast<unsigned char>(*a);
-      unsigned char cb = static_cast<unsigned char>(*b);
-      if (ca >= 'A' && ca <= 'Z')
-         ca += 32;
-      if (cb >= 'A' && cb <= 'Z')
-         cb += 32;
-      if (ca != cb || !ca)
-         return static_cast<int>(ca) - static_cast<int>(cb);
-   }
-}
-
-bool startsWithNoCase(const char* text, const char* prefix, size_t length)
-{
-   for (size_t i = 0; i < length; ++i)
-   {
-      char a = text[i], b = prefix[i];
-      if (!a)
-         return false;
-      if (a >= 'A' && a <= 'Z')
-         a += 32;
-      if (b >= 'A' && b <= 'Z')
-         b += 32;
-      if (a != b)
-         return false;
-   }
-   return true;
-}
-
-/// The completion choice rule shared by variables, functions and fields:
-/// forward takes the smallest candidate after the current word, backward the
-/// largest before it (or the largest of all when only the base is typed).
-class CompletionChooser
-{
-public:
-   CompletionChooser(const char* word, size_t baseLength, bool forward)
-      : mWord(word), mBaseLength(baseLength), mForward(forward), mOnlyBase(std::strlen(word) == baseLength)
-   {
-   }
-
-   void offer(const char* candidate)
-   {
-      if (!startsWithNoCase(candidate, mWord, mBaseLength))
-         return;
-      if (mForward)
-      {
-         if (compareNoCase(candidate, mWord) > 0 && (!mBest || compareNoCase(candidate, mBest) < 0))
-            mBest = candidate;
-      }
-      else if (mOnlyBase || compareNoCase(candidate, mWord) < 0)
-      {
-         if (!mBest || compareNoCase(candidate, mBest) > 0)
-            mBest = candidate;
-      }
-   }
-
-   const char* best() const { return mBest; }
-
-private:
-   const char* mWord;
-   size_t mBaseLength;
-   bool mForward;
-   bool mOnlyBase;
-   const char* mBest = nullptr;
-};
+;
 
 // ---- namespace storage ------------------------------------------------------
 // Namespaces and entries live until the process ends.
@@ -361,7 +296,7 @@ void VariableTable::exportMatching(const char* pattern, const char* fileName, bo
    if (matches.empty())
       return;
    std::sort(matches.begin(), matches.end(),
-             [](VariableEntry* a, VariableEntry* b) { return compareNoCase(a->name, b->name) < 0; });
+             [](VariableEntry* a, VariableEntry* b) { return StrUtil::compareNoCase(a->name, b->name) < 0; });
 
    FileStream file;
    if (fileName)
@@ -750,7 +685,7 @@ std::vector<NamespaceEntry*> ConsoleNamespace::entryList()
       if (e)
          list.push_back(e);
    std::sort(list.begin(), list.end(),
-             [](NamespaceEntry* a, NamespaceEntry* b) { return compareNoCase(a->functionName, b->functionName) < 0; });
+             [](NamespaceEntry* a, NamespaceEntry* b) { return StrUtil::compareNoCase(a->functionName, b->functionName) < 0; });
    return list;
 }
 

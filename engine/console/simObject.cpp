@@ -15,6 +15,8 @@
 #include "core/resManager.h"
 #include "core/strConvert.h"
 #include "platform/platformFile.h"
+#include "console/completion.h"
+#include "core/strUtil.h"
 
 IMPLEMENT_CONOBJECT(SimObject);
 
@@ -22,24 +24,6 @@ namespace
 {
 constexpr const char* kWriteBegin = "//--- OBJECT WRITE BEGIN ---";
 constexpr const char* kWriteEnd = "//--- OBJECT WRITE END ---";
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-int compareNoCase(const char* a, const char* b)
-{
-   for (; *a && lower(*a) == lower(*b); ++a, ++b)
-   {
-   }
-   return static_cast<unsigned char>(lower(*a)) - static_cast<unsigned char>(lower(*b));
-}
-
-bool startsWithNoCase(const char* text, const char* prefix, size_t length)
-{
-   for (size_t i = 0; i < length; ++i)
-      if (!text[i] || lower(text[i]) != lower(prefix[i]))
-         return false;
-   return true;
-}
 
 void appendIndent(std::string& out, uint32_t indent) { out.append(static_cast<size_t>(indent) * 3, ' '); }
 
@@ -49,11 +33,11 @@ std::string relativeFilename(const std::string& value)
 {
    std::string docRoot = Con::getVar("$DocRoot");
    if (!docRoot.empty() && value.size() >= docRoot.size() &&
-       startsWithNoCase(value.c_str(), docRoot.c_str(), docRoot.size()))
+       StrUtil::startsWithNoCase(value.c_str(), docRoot.c_str()))
       return "." + value.substr(docRoot.size() - 1);
    std::string modRoot = Con::getVar("$ModRoot");
    if (!modRoot.empty() && value.size() >= modRoot.size() &&
-       startsWithNoCase(value.c_str(), modRoot.c_str(), modRoot.size()))
+       StrUtil::startsWithNoCase(value.c_str(), modRoot.c_str()))
       return "~" + value.substr(modRoot.size() - 1);
    return value;
 }
@@ -73,41 +57,7 @@ InternedString indexedName(InternedString fieldName, const char* arrayText, bool
    return StringTable::instance() ? StringTable::instance()->find(key) : nullptr;
 }
 
-/// Completion candidates: the smallest after the word (forward) or the
-/// largest before it (backward; the largest of all when only the base is typed).
-class MemberChooser
-{
-public:
-   MemberChooser(const char* word, size_t baseLength, bool forward)
-      : mWord(word), mBaseLength(baseLength), mForward(forward), mOnlyBase(std::strlen(word) == baseLength)
-   {
-   }
-
-   void offer(const char* candidate)
-   {
-      if (!candidate || !startsWithNoCase(candidate, mWord, mBaseLength))
-         return;
-      if (mForward)
-      {
-         if (compareNoCase(candidate, mWord) > 0 && (!mBest || compareNoCase(candidate, mBest) < 0))
-            mBest = candidate;
-      }
-      else if (mOnlyBase || compareNoCase(candidate, mWord) < 0)
-      {
-         if (!mBest || compareNoCase(candidate, mBest) > 0)
-            mBest = candidate;
-      }
-   }
-
-   const char* best() const { return mBest; }
-
-private:
-   const char* mWord;
-   size_t mBaseLength;
-   bool mForward;
-   bool mOnlyBase;
-   const char* mBest = nullptr;
-};
+;
 
 /// Links `child` under `parent` unless that would close a loop in the
 /// namespace chain (a script naming a class's own ancestor as its class):
@@ -479,7 +429,7 @@ void SimObject::copyFieldsFrom(SimObject* source)
 
 const char* SimObject::completeMember(const char* word, size_t baseLength, bool forward)
 {
-   MemberChooser chooser(word, baseLength, forward);
+   CompletionChooser chooser(word, baseLength, forward);
    if (AbstractClassRep* rep = classRecord())
       for (const FieldRecord& field : rep->fieldList)
          if (field.holdsValue())
@@ -633,7 +583,7 @@ void SimObject::dump()
          if (field.holdsValue())
             fields.push_back(&field);
       std::stable_sort(fields.begin(), fields.end(), [](const FieldRecord* a, const FieldRecord* b) {
-         return compareNoCase(a->fieldName, b->fieldName) < 0;
+         return StrUtil::compareNoCase(a->fieldName, b->fieldName) < 0;
       });
       for (const FieldRecord* field : fields)
          for (int i = 0; i < field->elementCount; ++i)
@@ -659,7 +609,7 @@ void SimObject::dump()
       });
       std::stable_sort(entries.begin(), entries.end(),
                        [](const DynamicFieldTable::Entry* a, const DynamicFieldTable::Entry* b) {
-                          return compareNoCase(a->slotName, b->slotName) < 0;
+                          return StrUtil::compareNoCase(a->slotName, b->slotName) < 0;
                        });
       for (const DynamicFieldTable::Entry* entry : entries)
          Con::print("  %s = \"%s\"", entry->slotName, expandEscape(entry->value).c_str());

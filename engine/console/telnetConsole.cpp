@@ -13,7 +13,7 @@ namespace
 {
 RemoteConsoleServer* sServer = nullptr;
 
-// The banner ends in a zero byte; telnet clients of old expect it.
+// The banner goes out with its terminating zero byte, as clients expect.
 constexpr char kBanner[] = "Korvex Telnet Remote Console\r\n\r\nEnter Password:";
 constexpr std::string_view kBannerWithZero(kBanner, sizeof(kBanner));
 constexpr std::string_view kWrongPassword = "Nope... try agian.\r\nEnter Password:";

@@ -10,6 +10,7 @@
 #include "core/zipArchive.h"
 #include "core/zipSubRStream.h"
 #include "platform/platformFile.h"
+#include "core/strUtil.h"
 
 ResourceManager* ResourceManager::sInstance = nullptr;
 
@@ -31,14 +32,6 @@ std::pair<std::optional<std::string_view>, std::string_view> splitPath(std::stri
    if (slash == std::string_view::npos)
       return {std::nullopt, full};
    return {full.substr(0, slash), full.substr(slash + 1)};
-}
-
-bool equalNoCase(std::string_view a, std::string_view b)
-{
-   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-             auto low = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-             return low(x) == low(y);
-          });
 }
 
 std::string_view extensionOf(std::string_view name)
@@ -306,7 +299,7 @@ bool ResourceManager::loadInstance(ResourceEntry* entry, bool computeCRC)
       return false;
    std::string_view extension = extensionOf(entry->name);
    // Formats the engine never loads still get their CRC, for network checks.
-   bool crcOnly = equalNoCase(extension, ".ter") || equalNoCase(extension, ".dif") || equalNoCase(extension, ".dts");
+   bool crcOnly = StrUtil::equalsNoCase(extension, ".ter") || StrUtil::equalsNoCase(extension, ".dif") || StrUtil::equalsNoCase(extension, ".dts");
    if (computeCRC || crcOnly)
    {
       uint32_t crc = 0;
@@ -449,7 +442,7 @@ void ResourceManager::addDirectory(std::string_view folder)
       entry->fileSize = f.size;
       entry->compressedSize = f.size;
       entry->diskPath = realRoot + f.folder.substr(std::min(given.size(), f.folder.size())) + "/" + f.name;
-      if (equalNoCase(extensionOf(f.name), ".zip"))
+      if (StrUtil::equalsNoCase(extensionOf(f.name), ".zip"))
          archives.push_back(entry);
    }
    for (ResourceEntry* archive : archives)

@@ -1,4 +1,5 @@
 #include "core/strConvert.h"
+#include "core/strUtil.h"
 
 #include <cctype>
 #include <charconv>
@@ -18,13 +19,6 @@ int vformat(char* out, size_t size, const char* fmt, va_list args)
    return vsnprintf(out, size, fmt, args);
 }
 
-bool equalsNoCase(const char* a, const char* b)
-{
-   for (; *a && *b; ++a, ++b)
-      if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
-         return false;
-   return *a == *b;
-}
 } // namespace
 
 namespace StrConvert
@@ -88,7 +82,7 @@ bool toBool(const char* text)
 {
    if (!text)
       return false;
-   if (equalsNoCase(text, "true"))
+   if (StrUtil::equalsNoCase(text, "true"))
       return true;
    return toFloat(text) != 0.0;
 }

@@ -68,7 +68,8 @@ def main():
         args = [a.replace("{port}", port) for a in case.get("args", [])]
         client = None
         if "client" in case:
-            client = subprocess.Popen([sys.executable, os.path.join(case_dir, case["client"]), port],
+            # No byte-code caches in the source tree.
+            client = subprocess.Popen([sys.executable, "-B", os.path.join(case_dir, case["client"]), port],
                                       stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                       stderr=subprocess.STDOUT)
         try:

@@ -1,6 +1,7 @@
 // Files and folders on POSIX systems. Names are matched whatever their case
 // so that content made on a case-insensitive system finds its files here.
 #include "platform/platformFile.h"
+#include "core/strUtil.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,16 +19,6 @@
 namespace
 {
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-bool equalNoCase(std::string_view a, std::string_view b)
-{
-   if (a.size() != b.size())
-      return false;
-   for (size_t i = 0; i < a.size(); ++i)
-      if (lower(a[i]) != lower(b[i]))
-         return false;
-   return true;
-}
 
 bool lessNoCase(const std::string& a, const std::string& b)
 {
@@ -305,7 +296,7 @@ std::string resolvePath(std::string_view path)
          std::vector<std::string> names = listFolder(result);
          const std::string* best = nullptr;
          for (const std::string& name : names)
-            if (equalNoCase(name, part) && (!best || name < *best))
+            if (StrUtil::equalsNoCase(name, part) && (!best || name < *best))
                best = &name;
          if (best)
             candidate = joinPath(result, *best);
@@ -385,7 +376,7 @@ bool isSubDirectory(std::string_view folder, std::string_view name)
    std::string base = resolvePath(folder);
    for (const std::string& entry : listFolder(base))
    {
-      if (!equalNoCase(entry, name))
+      if (!StrUtil::equalsNoCase(entry, name))
          continue;
       struct stat st;
       if (::stat(joinPath(base, entry).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
