@@ -13,6 +13,11 @@ namespace
 {
 std::filesystem::path sWorkFolder;
 
+void echoToStderr(int, const char* text)
+{
+   std::fprintf(stderr, "%s\n", text);
+}
+
 void removeWorkFolder()
 {
    std::error_code ignored;
@@ -48,6 +53,9 @@ void startEngine()
    ResourceManager::create();
    Con::init();
    Con::setBoolVar("Con::logBufferEnabled", false);
+   // For looking into one input: what the engine said about it.
+   if (std::getenv("FUZZ_ECHO_CONSOLE"))
+      Con::addOutputListener(echoToStderr);
 }
 
 std::string privatePath(const std::string& name)

@@ -11,7 +11,8 @@
 
 namespace FuzzSupport
 {
-/// Safe to call from every run; only the first call does the work.
+/// Safe to call from every run; only the first call does the work. With
+/// FUZZ_ECHO_CONSOLE set in the environment, console output goes to stderr.
 void startEngine();
 
 /// The absolute path of a file in the private folder.

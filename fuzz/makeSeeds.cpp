@@ -292,11 +292,17 @@ void makeImageSeeds()
    palettePng.height = 2;
    palettePng.colorType = 3;
    palettePng.bitDepth = 4;
-   palettePng.interlaced = true;
    palettePng.rows = {{0x01, 0x20}, {0x32, 0x10}};
    palettePng.palette = {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9};
    palettePng.transparency = {0, 128};
    saveImage("palette.png", ReaderPNG, palettePng.build());
+   ImageBuild::Png interlacedPng;
+   interlacedPng.width = 3;
+   interlacedPng.height = 2;
+   interlacedPng.colorType = 4;
+   interlacedPng.interlaced = true;
+   interlacedPng.rows = {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}};
+   saveImage("interlaced.png", ReaderPNG, interlacedPng.build());
 
    ImageBuild::Gif gif;
    gif.width = 4;

@@ -220,7 +220,12 @@ public:
    static uint32_t callDepth();
 
 private:
-   SimObject* beginObject(uint32_t ip, InternedString parentName, bool isDataBlock, bool& failed);
+   struct NewObject
+   {
+      SimObject* object;
+      bool failed;
+   };
+   NewObject beginObject(uint32_t ip, InternedString parentName, bool isDataBlock);
    bool registerObject(uint32_t ip, SimObject* object, bool isDataBlock, bool atRoot, uint32_t parentId);
    void tagLiteral(char* strings, size_t stringsSize, uint32_t offset);
    void reportUnknownCommand(uint32_t ip, InternedString fnName, SimObject* target) const;
@@ -245,6 +250,8 @@ private:
       uint32_t count;
    };
    const FunctionSites* findFunctionSites(uint32_t ip);
+   void bindCallSite(uint32_t ip, NamespaceEntry* entry);
+   void releaseGlobalTables();
    static void restoreStringStack(uint32_t frameDepth, uint32_t startDepth, uint32_t start);
 
    bool mVerified = false;

@@ -29,7 +29,7 @@
    do                                                                     \
    {                                                                      \
       instruction = words[ip++];                                          \
-      goto* kTargets[std::min<uint32_t>(instruction, OP_INVALID)];        \
+      goto* kTargets[instruction < OP_INVALID ? instruction : uint32_t(OP_INVALID)];        \
    } while (0)
 #else
 #define INTERP_THREADED 0
@@ -161,14 +161,16 @@ uint32_t formatFloat(char* out, double value)
    return static_cast<uint32_t>(r.ptr - out);
 }
 
-void setIntText(uint32_t word)
+// Out of line: the text buffers stay out of the dispatch loop's frame, which
+// every nested script call pays for.
+INTERP_NOINLINE void setIntText(uint32_t word)
 {
    char text[16];
    const uint32_t length = formatInt(text, word);
    gStringStack.setText(text, length);
 }
 
-void setFloatText(double value)
+INTERP_NOINLINE void setFloatText(double value)
 {
    char text[32];
    const uint32_t length = formatFloat(text, value);
@@ -237,6 +239,35 @@ INTERP_COLD void traceLeaving(InternedString packageName, ConsoleNamespace* ns, 
 INTERP_COLD void reportCallOverflow(InternedString functionName, const char* why)
 {
    Con::error("Script call stack overflow (%s): %s() was not run.", why, functionName ? functionName : "<top level>");
+}
+
+/// The argument texts of a call (returned by value: taking addresses of the
+/// dispatch loop's locals would keep them out of registers).
+struct Arguments
+{
+   uint32_t argc;
+   const char** argv;
+};
+
+INTERP_NOINLINE Arguments takeArguments(InternedString name)
+{
+   Arguments args;
+   gStringStack.takeArguments(name, &args.argc, &args.argv);
+   return args;
+}
+
+struct BreakLine
+{
+   bool found;
+   uint32_t line;
+   uint32_t savedOpcode;
+};
+
+INTERP_NOINLINE BreakLine breakLineAt(const CodeBlock* block, uint32_t ip)
+{
+   BreakLine at;
+   at.found = block->findBreakLine(ip, at.line, at.savedOpcode);
+   return at;
 }
 
 /// Result of an engine command called from script, handed back to the
@@ -658,9 +689,9 @@ void CodeBlock::disarmAllLines()
 
 // ---- object creation -----------------------------------------------------------
 
-SimObject* CodeBlock::beginObject(uint32_t ip, InternedString parentName, bool isDataBlock, bool& failed)
+CodeBlock::NewObject CodeBlock::beginObject(uint32_t ip, InternedString parentName, bool isDataBlock)
 {
-   failed = true;
+   const NewObject failed{nullptr, true};
    uint32_t argc;
    const char** argv;
    gStringStack.takeArguments("", &argc, &argv);
@@ -675,10 +706,9 @@ SimObject* CodeBlock::beginObject(uint32_t ip, InternedString parentName, bool i
          if (!sameTextIgnoringCase(hooks->getClassName(existing), className))
          {
             Con::error("Cannot re-declare data block %s with a different class.", objectName);
-            return nullptr;
+            return failed;
          }
-         failed = false;
-         return existing;
+         return NewObject{existing, false};
       }
    }
 
@@ -686,20 +716,20 @@ SimObject* CodeBlock::beginObject(uint32_t ip, InternedString parentName, bool i
    if (!instance)
    {
       Con::warn("%s: Unable to instantiate non-conobject class %s.", getFileLine(ip), className);
-      return nullptr;
+      return failed;
    }
    if (isDataBlock && !hooks->isDataBlock(instance))
    {
       Con::warn("%s: Unable to instantiate non-datablock class %s.", getFileLine(ip), className);
       hooks->deleteInstance(instance);
-      return nullptr;
+      return failed;
    }
    SimObject* object = hooks->asSimObject(instance);
    if (!object)
    {
       Con::warn("%s: Unable to instantiate non-SimObject class %s.", getFileLine(ip), className);
       hooks->deleteInstance(instance);
-      return nullptr;
+      return failed;
    }
    if (isDataBlock)
       hooks->assignDataBlockId(object);
@@ -716,12 +746,11 @@ SimObject* CodeBlock::beginObject(uint32_t ip, InternedString parentName, bool i
    if (!hooks->acceptArguments(object, extra, argv + 3))
    {
       hooks->deleteUnregistered(object);
-      return nullptr;
+      return failed;
    }
    if (!isDataBlock)
       hooks->openFields(object);
-   failed = false;
-   return object;
+   return NewObject{object, false};
 }
 
 bool CodeBlock::registerObject(uint32_t ip, SimObject* object, bool isDataBlock, bool atRoot, uint32_t parentId)
@@ -840,7 +869,7 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
       frameSerial = ++gFrameSerial;
       const uint32_t paramCount = words[ip + 5];
       const uint32_t given = argc ? argc - 1 : 0;
-      const uint32_t count = std::min(given, paramCount);
+      const uint32_t count = given < paramCount ? given : paramCount;
       if (INTERP_UNLIKELY(gEvalState.tracing))
          traceEntering(packageName, thisNamespace, functionName, count, argv);
       gEvalState.pushFrame(functionName, thisNamespace);
@@ -933,7 +962,7 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
    dispatch:
 #if INTERP_THREADED
       // Verified code holds no opcode above OP_INVALID; clamp all the same.
-      goto* kTargets[std::min<uint32_t>(instruction, OP_INVALID)];
+      goto* kTargets[instruction < OP_INVALID ? instruction : uint32_t(OP_INVALID)];
 #endif
       switch (instruction)
       {
@@ -964,18 +993,16 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
          if (noCalls)
          {
             // Close the argument frame the statement opened.
-            uint32_t ignoredArgc;
-            const char** ignoredArgv;
-            gStringStack.takeArguments(kEmpty, &ignoredArgc, &ignoredArgv);
+            takeArguments(kEmpty);
             ip = failJump;
             NEXT_INSTRUCTION;
          }
          SYNC_STACKS();
-         bool failed;
-         newObject = beginObject(at, parentName, isDataBlock, failed);
+         const NewObject begun = beginObject(at, parentName, isDataBlock);
+         newObject = begun.object;
          newObjectIsDataBlock = isDataBlock;
          gEvalState.selectedVariable = nullptr; // scripts may have run (see calls)
-         if (failed)
+         if (begun.failed)
          {
             newObject = nullptr;
             ip = failJump;
@@ -1363,17 +1390,13 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
             Con::warn("%s: Unable to find function %s%s%s", getFileLine(ip - 1), fnNamespace ? fnNamespace : "",
                       fnNamespace ? "::" : "", fnName);
             ip += 3;
-            uint32_t ignoredArgc;
-            const char** ignoredArgv;
-            gStringStack.takeArguments(fnName, &ignoredArgc, &ignoredArgv);
+            takeArguments(fnName);
             gStringStack.setText(kEmpty);
             NEXT_INSTRUCTION;
          }
          // Bind the call site: later lookups (and package changes) no
          // longer redirect it.
-         words[ip + 1] = static_cast<uint32_t>(boundCalls.size());
-         boundCalls.push_back(entry);
-         words[ip - 1] = OP_CALL_BOUND;
+         bindCallSite(ip - 1, entry);
          [[fallthrough]];
       }
       case OP_CALL_BOUND: INTERP_TARGET(OP_CALL_BOUND)
@@ -1388,9 +1411,9 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
          const uint32_t operand = words[ip + 1];
          const uint32_t kind = words[ip + 2];
          ip += 3;
-         uint32_t callArgc;
-         const char** callArgv;
-         gStringStack.takeArguments(fnName, &callArgc, &callArgv);
+         const Arguments args = takeArguments(fnName);
+         const uint32_t callArgc = args.argc;
+         const char** const callArgv = args.argv;
 
          NamespaceEntry* entry = nullptr;
          SimObject* savedThis = gEvalState.thisObject;
@@ -1536,8 +1559,10 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
 
       case OP_BREAKPOINT: INTERP_TARGET(OP_BREAKPOINT)
       {
-         uint32_t line, saved;
-         const bool found = findBreakLine(ip - 1, line, saved);
+         const BreakLine at = breakLineAt(this, ip - 1);
+         const bool found = at.found;
+         const uint32_t line = at.line;
+         const uint32_t saved = at.savedOpcode;
          if (saved == OP_BREAKPOINT || (!found && saved == OP_INVALID))
             goto leave;
          if (frame)
@@ -1588,10 +1613,7 @@ leave:
    }
    else
    {
-      // Top-level code runs once; function bodies use only their own tables.
-      std::vector<char>().swap(globalStrings);
-      std::vector<double>().swap(globalFloats);
-      mTopLevelDone = true;
+      releaseGlobalTables();
    }
    gCurrentBlock = previousBlock;
    if (previousBlock && previousBlock->name)
@@ -1602,6 +1624,21 @@ leave:
    if (gCallDepth == 0)
       gStringStack.releaseRetired();
    return result;
+}
+
+void CodeBlock::releaseGlobalTables()
+{
+   // Top-level code runs once; function bodies use only their own tables.
+   std::vector<char>().swap(globalStrings);
+   std::vector<double>().swap(globalFloats);
+   mTopLevelDone = true;
+}
+
+void CodeBlock::bindCallSite(uint32_t ip, NamespaceEntry* entry)
+{
+   code[ip + 2] = static_cast<uint32_t>(boundCalls.size());
+   boundCalls.push_back(entry);
+   code[ip] = OP_CALL_BOUND;
 }
 
 void CodeBlock::restoreStringStack(uint32_t frameDepth, uint32_t startDepth, uint32_t start)
