@@ -11,6 +11,7 @@ runs there headless, and what it printed or wrote is compared:
     "stdout":        file (in the case folder) whose text must equal the
                      player's standard output with the volatile parts removed
     "stdout_contains": list of texts that must appear in standard output
+    "stdout_lacks":  list of texts that must not appear in standard output
     "stderr_contains": list of texts that must appear in standard error
     "files":         {"name in game folder": "expected file in case folder"}
     "no_files":      names that must not exist after the run
@@ -95,6 +96,9 @@ def main():
         for text in case.get("stdout_contains", []):
             if text not in out:
                 failures.append("standard output lacks %r" % text)
+        for text in case.get("stdout_lacks", []):
+            if text in out:
+                failures.append("standard output holds %r" % text)
         for text in case.get("stderr_contains", []):
             if text not in err:
                 failures.append("standard error lacks %r" % text)

@@ -1,0 +1,1 @@
+echo("source entry runs"); quit();

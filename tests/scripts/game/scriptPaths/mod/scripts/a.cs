@@ -1,0 +1,3 @@
+echo("in a: " @ $Con::File);
+exec("./b.cs");
+exec("~/root.cs");

@@ -1,0 +1,1 @@
+echo("in b: " @ $Con::Root);
