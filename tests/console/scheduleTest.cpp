@@ -37,15 +37,16 @@ private:
 
 TEST_F(ScheduleTest, EventsRunInDueOrderAndTheNewestFirstAtEqualTimes)
 {
-   eval("schedule(100, 0, noteRun, a); schedule(100, 0, noteRun, b); schedule(50, 0, noteRun, early);"
-        "schedule(100, 0, noteRun, c); schedule(150, 0, noteRun, late);");
+   // Names no other test interns in another spelling (the first spelling wins).
+   eval("schedule(100, 0, noteRun, orderA); schedule(100, 0, noteRun, orderB); schedule(50, 0, noteRun, orderEarly);"
+        "schedule(100, 0, noteRun, orderC); schedule(150, 0, noteRun, orderLate);");
    Sim::advanceTime(99);
-   EXPECT_EQ(runs(), "early@50 ");
+   EXPECT_EQ(runs(), "orderEarly@50 ");
    EXPECT_EQ(Sim::getCurrentTime(), 99u);
    Sim::advanceTime(1);
-   EXPECT_EQ(runs(), "early@50 c@100 b@100 a@100 ");
+   EXPECT_EQ(runs(), "orderEarly@50 orderC@100 orderB@100 orderA@100 ");
    Sim::advanceTime(1000);
-   EXPECT_EQ(runs(), "early@50 c@100 b@100 a@100 late@150 ");
+   EXPECT_EQ(runs(), "orderEarly@50 orderC@100 orderB@100 orderA@100 orderLate@150 ");
    EXPECT_EQ(Sim::getCurrentTime(), 1100u);
 }
 

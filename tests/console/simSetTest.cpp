@@ -71,13 +71,13 @@ TEST_F(SimSetTest, ScriptMethodsReportBadArguments)
 
 TEST_F(SimSetTest, ListObjectsShowsIdsNamesAndContainers)
 {
-   eval("new SimSet(Listed) { new SimObject(Named); new SimObject(); new SimGroup(Sub); };");
+   eval("new SimSet(Listed) { new SimObject(ListedNamedChild); new SimObject(); new SimGroup(ListedSub); };");
    SimSet* set = Sim::lookupObject<SimSet>("Listed");
    ConsoleCapture capture;
    eval("Listed.listObjects();");
-   std::string expected = "   " + std::to_string(set->at(0)->getId()) + ",\"Named\": SimObject \n" + "   " +
+   std::string expected = "   " + std::to_string(set->at(0)->getId()) + ",\"ListedNamedChild\": SimObject \n" + "   " +
                           std::to_string(set->at(1)->getId()) + ": SimObject \n" + "   " +
-                          std::to_string(set->at(2)->getId()) + ",\"Sub\": SimGroup (g)\n";
+                          std::to_string(set->at(2)->getId()) + ",\"ListedSub\": SimGroup (g)\n";
    EXPECT_EQ(capture.text(), expected);
 }
 
