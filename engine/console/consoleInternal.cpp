@@ -179,6 +179,12 @@ VariableTable::~VariableTable()
          delete head;
          head = next;
       }
+   while (mFree)
+   {
+      VariableEntry* next = mFree->next;
+      delete mFree;
+      mFree = next;
+   }
 }
 
 size_t VariableTable::bucketOf(InternedString name) const
@@ -198,7 +204,11 @@ VariableEntry* VariableTable::add(InternedString name)
 {
    if (VariableEntry* e = lookup(name))
       return e;
-   auto* entry = new VariableEntry;
+   VariableEntry* entry = mFree;
+   if (entry)
+      mFree = entry->next;
+   else
+      entry = new VariableEntry;
    entry->name = name;
    size_t b = bucketOf(name);
    entry->next = mBuckets[b];
@@ -248,9 +258,18 @@ void VariableTable::reset()
    for (VariableEntry*& head : mBuckets)
       while (head)
       {
-         VariableEntry* next = head->next;
-         delete head;
-         head = next;
+         VariableEntry* e = head;
+         head = e->next;
+         // Back to a fresh entry's state; the text buffer stays for reuse.
+         e->name = nullptr;
+         e->kind = VariableEntry::KindText;
+         e->intValue = 0;
+         e->floatValue = 0.0;
+         e->address = nullptr;
+         if (e->mText)
+            e->mText[0] = 0;
+         e->next = mFree;
+         mFree = e;
       }
    if (mBuckets.size() != kInitialVariableBuckets)
       mBuckets.assign(kInitialVariableBuckets, nullptr);

@@ -89,6 +89,9 @@ private:
 
    std::vector<VariableEntry*> mBuckets;
    size_t mCount = 0;
+   // Entries cleared by reset(), reused by add(): a pooled frame then costs
+   // no allocation per local on its next call.
+   VariableEntry* mFree = nullptr;
 };
 
 struct ScriptState

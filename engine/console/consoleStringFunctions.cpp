@@ -74,13 +74,17 @@ Location locate(std::string_view text, int32_t index, const DelimiterSet& set)
 void Assembly::writeTo(char* out) const
 {
    // memmove: pieces may come from text that already sits in the output.
-   std::memmove(out, head.data(), head.size());
-   out += head.size();
+   // An empty piece may have no data pointer, which memmove must not get.
+   auto put = [&out](std::string_view piece) {
+      if (!piece.empty())
+         std::memmove(out, piece.data(), piece.size());
+      out += piece.size();
+   };
+   put(head);
    std::memset(out, padChar, padding);
    out += padding;
-   std::memmove(out, insert.data(), insert.size());
-   out += insert.size();
-   std::memmove(out, tail.data(), tail.size());
+   put(insert);
+   put(tail);
 }
 
 std::string Assembly::toString() const

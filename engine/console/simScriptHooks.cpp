@@ -17,7 +17,21 @@ namespace
 class SimScriptHooks final : public ScriptObjectHooks
 {
 public:
-   SimObject* lookupObject(const char* name) override { return Sim::lookupObject(name); }
+   SimObject* lookupObject(const char* name) override
+   {
+      // An object's id text (the common case in scripts) needs no search
+      // for a path or a name.
+      if (name && name[0] >= '0' && name[0] <= '9')
+      {
+         uint32_t id = 0;
+         const char* p = name;
+         for (; *p >= '0' && *p <= '9'; ++p)
+            id = id * 10u + static_cast<uint32_t>(*p - '0');
+         if (*p == 0)
+            return Sim::isInitialized() ? Sim::lookupObjectById(id) : nullptr;
+      }
+      return Sim::lookupObject(name);
+   }
    SimObject* lookupObjectById(uint32_t id) override { return Sim::lookupObjectById(id); }
    uint32_t getId(SimObject* object) override { return object->getId(); }
    const char* getName(SimObject* object) override { return object->getName(); }

@@ -7,10 +7,8 @@ StringStack gStringStack;
 
 StringStack::StringStack() : mBuffer(10240) {}
 
-void StringStack::ensure(size_t size)
+void StringStack::grow(size_t size)
 {
-   if (size <= mBuffer.size())
-      return;
    size_t newSize = mBuffer.size();
    while (newSize < size)
       newSize = newSize * 2;
@@ -39,21 +37,6 @@ void StringStack::setText(const char* text)
    if (!text)
       text = "";
    setText(text, static_cast<uint32_t>(std::strlen(text)));
-}
-
-void StringStack::setText(const char* text, uint32_t length)
-{
-   // The text may point into this buffer (a kept string); keep it valid
-   // across a resize by copying through an offset.
-   const char* base = mBuffer.data();
-   bool inside = text >= base && text < base + mBuffer.size();
-   size_t offset = inside ? static_cast<size_t>(text - base) : 0;
-   ensure(static_cast<size_t>(mStart) + length + 2 + 1024);
-   if (inside)
-      text = mBuffer.data() + offset;
-   std::memmove(mBuffer.data() + mStart, text, length);
-   mBuffer[mStart + length] = 0;
-   mLength = length;
 }
 
 void StringStack::setInt(uint32_t value)

@@ -23,7 +23,20 @@ public:
    uint32_t length() const { return mLength; }
 
    void setText(const char* text);
-   void setText(const char* text, uint32_t length);
+   void setText(const char* text, uint32_t length)
+   {
+      // The text may point into this buffer (a kept string); keep it valid
+      // across a resize by copying through an offset.
+      const char* base = mBuffer.data();
+      const bool inside = text >= base && text < base + mBuffer.size();
+      const size_t offset = inside ? static_cast<size_t>(text - base) : 0;
+      ensure(static_cast<size_t>(mStart) + length + 2 + 1024);
+      if (inside)
+         text = mBuffer.data() + offset;
+      std::memmove(mBuffer.data() + mStart, text, length);
+      mBuffer[mStart + length] = 0;
+      mLength = length;
+   }
    void setInt(uint32_t value);
    void setFloat(double value);
 
@@ -86,7 +99,13 @@ private:
       size_t mSize = 0;
    };
 
-   void ensure(size_t size);
+   void ensure(size_t size)
+   {
+      if (size > mBuffer.size())
+         grow(size);
+   }
+   /// Out of line: growing is rare and the callers are on the hot path.
+   void grow(size_t size);
    void pushStart(uint32_t start);
 
    Buffer mBuffer;

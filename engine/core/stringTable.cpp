@@ -100,7 +100,9 @@ InternedString StringTable::intern(std::string_view text, bool caseSensitive)
 
    Node* node = reinterpret_cast<Node*>(allocate(sizeof(Node), alignof(Node)));
    char* copy = allocate(text.size() + 1, 1);
-   std::memcpy(copy, text.data(), text.size());
+   // An empty view may have no data pointer, which memcpy must not get.
+   if (!text.empty())
+      std::memcpy(copy, text.data(), text.size());
    copy[text.size()] = 0;
    *node = Node{copy, text.size(), nullptr};
 

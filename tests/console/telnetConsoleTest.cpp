@@ -75,7 +75,8 @@ TEST_F(TelnetConsoleTest, ListenOnlyLinesGoNowhere)
 {
    auto client = loginWatch();
    client->send("echo(1);\n");
-   EXPECT_EQ(client->readFor(10), "\r\n");
+   EXPECT_EQ(client->read(2), "\r\n");
+   EXPECT_EQ(client->readFor(2), "");
    EXPECT_TRUE(submittedLines().empty());
 }
 
@@ -89,8 +90,8 @@ TEST_F(TelnetConsoleTest, OutputReachesLoggedInClientsOnly)
 
    Con::printText(Con::LevelNormal, Con::TypeGeneral, "a line");
    const std::string line("a line\0\r\n", 9);
-   EXPECT_EQ(full->readFor(5), line);
-   EXPECT_EQ(watch->readFor(5), line);
+   EXPECT_EQ(full->read(line.size()), line);
+   EXPECT_EQ(watch->read(line.size()), line);
    EXPECT_EQ(stranger->readFor(5), "");
 }
 
@@ -125,5 +126,6 @@ TEST_F(TelnetConsoleTest, EmptyPasswordDisablesItsLevel)
    server()->setParameters(port, "", "watch");
    auto client = connect();
    client->send("\n");
-   EXPECT_EQ(client->readFor(10), "Nope... try agian.\r\nEnter Password:\r\n");
+   const std::string refusal = "Nope... try agian.\r\nEnter Password:\r\n";
+   EXPECT_EQ(client->read(refusal.size()), refusal);
 }
