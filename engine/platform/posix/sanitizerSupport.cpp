@@ -21,6 +21,15 @@ extern "C" int dlclose(void*)
    return 0;
 }
 
+// No allocation of the engine comes near 1 GiB (the largest, a bitmap, stops
+// at 256 MiB); a larger request means a reader believed a size read from its
+// input, and stops the run with a report instead of taking the machine's
+// memory.
+extern "C" const char* __asan_default_options()
+{
+   return "max_allocation_size_mb=1024";
+}
+
 extern "C" const char* __lsan_default_suppressions()
 {
    return "leak:swrast_dri.so\n"
