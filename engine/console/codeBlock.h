@@ -16,8 +16,10 @@
 // compiledEval.cpp (interpreter): exec, the current unit, code verification,
 // line lookup and breakpoint arming. Verification, before a unit first runs,
 // rewrites a few operands for the interpreter's own use (variable sites get
-// slot indices); compiled files are always written from the compiler's
-// output, never from a unit that ran.
+// slot indices) and fuses frequent instruction sequences into in-memory
+// instructions that keep the layout of the words they replace; compiled
+// files are always written from the compiler's output, never from a unit
+// that ran.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -230,26 +232,25 @@ private:
    void tagLiteral(char* strings, size_t stringsSize, uint32_t offset);
    void reportUnknownCommand(uint32_t ip, InternedString fnName, SimObject* target) const;
 
+   /// A variable site. Locals of a function body get an index into the
+   /// running call's local entries (kNoLocal for globals and top-level code).
    struct VariableSlot
    {
       InternedString name;
-      uint64_t serial; // the call whose frame holds `entry`; 0 none
-      VariableEntry* entry;
+      uint32_t local;
    };
+   static constexpr uint32_t kNoLocal = UINT32_MAX;
 
-   /// Variable sites in a function body that name one of its parameters.
-   struct ParamSite
+   struct FunctionInfo
    {
-      uint32_t param;
-      uint32_t slot;
+      uint32_t ip;         // the declaration's name operand
+      uint32_t localCount; // distinct local names in the body, parameters first
+      uint32_t firstParam; // into mParamLocals: the local of each parameter
    };
-   struct FunctionSites
-   {
-      uint32_t ip; // the declaration's name operand
-      uint32_t first;
-      uint32_t count;
-   };
-   const FunctionSites* findFunctionSites(uint32_t ip);
+   const FunctionInfo* findFunction(uint32_t ip);
+   /// Fuses frequent instruction sequences into in-memory instructions (see
+   /// compiledEval.cpp); runs once, after verification.
+   void fuseInstructions();
    void bindCallSite(uint32_t ip, NamespaceEntry* entry);
    void releaseGlobalTables();
    static void restoreStringStack(uint32_t frameDepth, uint32_t startDepth, uint32_t start);
@@ -261,7 +262,7 @@ private:
    /// Verified code keeps a slot index, not an identifier, in the operand of
    /// OP_VAR_PICK / OP_VAR_PICK_NEW.
    std::vector<VariableSlot> mVariableSlots;
-   std::vector<ParamSite> mParamSites;       // by function, then parameter
-   std::vector<FunctionSites> mFunctionSites; // sorted by ip
-   uint32_t mLastFunctionSites = 0;
+   std::vector<FunctionInfo> mFunctions; // sorted by ip
+   std::vector<uint32_t> mParamLocals;
+   uint32_t mLastFunction = 0;
 };

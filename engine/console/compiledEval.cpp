@@ -1,7 +1,6 @@
 // The bytecode interpreter: CodeBlock::exec and the code-unit support it
 // relies on (verification, line lookup, breakpoints).
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -29,7 +28,7 @@
    do                                                                     \
    {                                                                      \
       instruction = words[ip++];                                          \
-      goto* kTargets[instruction < OP_INVALID ? instruction : uint32_t(OP_INVALID)];        \
+      goto* kTargets[instruction < kDispatchSize ? instruction : uint32_t(OP_INVALID)];     \
    } while (0)
 #else
 #define INTERP_THREADED 0
@@ -45,6 +44,45 @@
 
 namespace
 {
+// Instructions that exist only in memory: verification fuses frequent
+// sequences of file instructions into one of these, written over the first
+// word of the sequence. Every other word stays as it was, so jumps into the
+// middle of a sequence, line records and breakpoints keep working, and a
+// fused instruction does exactly what its sequence does. Values stay below
+// 256: breakpoints keep the opcode they cover in 8 bits.
+enum FusedOpcode : uint32_t
+{
+   FOP_PICK_READ_INT = OP_INVALID + 1,  // VAR_PICK s, VAR_READ_INT
+   FOP_PICK_READ_FLOAT,                 // VAR_PICK s, VAR_READ_FLOAT
+   FOP_PICK_READ_TEXT,                  // VAR_PICK s, VAR_READ_TEXT
+   FOP_PICK_NEW_READ_INT,               // VAR_PICK_NEW s, VAR_READ_INT
+   FOP_PICK_NEW_READ_FLOAT,             // VAR_PICK_NEW s, VAR_READ_FLOAT
+   FOP_CONST_PICK_READ_FLOAT,           // CONST_FLOAT k, VAR_PICK s, VAR_READ_FLOAT
+   FOP_CONST_PICK_NEW_READ_FLOAT,       // CONST_FLOAT k, VAR_PICK_NEW s, VAR_READ_FLOAT
+   FOP_WRITE_INT_POP,                   // VAR_WRITE_INT, INT_DISCARD
+   FOP_WRITE_FLOAT_POP,                 // VAR_WRITE_FLOAT, FLOAT_DISCARD
+   FOP_ADD_WRITE_POP,                   // FLOAT_ADD, VAR_WRITE_FLOAT, FLOAT_DISCARD
+   FOP_SUB_WRITE_POP,                   // FLOAT_SUB, VAR_WRITE_FLOAT, FLOAT_DISCARD
+   FOP_MUL_WRITE_POP,                   // FLOAT_MUL, VAR_WRITE_FLOAT, FLOAT_DISCARD
+   FOP_DIV_WRITE_POP,                   // FLOAT_DIV, VAR_WRITE_FLOAT, FLOAT_DISCARD
+   FOP_EQ_JUMP,                         // FLOAT_EQ, JUMP_IF_ZERO / JUMP_IF_NONZERO t
+   FOP_GT_JUMP,
+   FOP_GE_JUMP,
+   FOP_LT_JUMP,
+   FOP_LE_JUMP,
+   FOP_NE_JUMP,
+   FOP_PICK_OBJECT,                     // VAR_PICK s, VAR_READ_TEXT, OBJ_PICK
+   FOP_FIELD_READ_INT,                  // FIELD_PICK f, FIELD_READ_INT
+   FOP_FIELD_READ_FLOAT,                // FIELD_PICK f, FIELD_READ_FLOAT
+   FOP_FIELD_READ_TEXT,                 // FIELD_PICK f, FIELD_READ_TEXT
+   FOP_FIELD_STORE_KEPT,                // FIELD_PICK f, TEXT_JOIN_TERMINATED, FIELD_WRITE_TEXT, TEXT_DISCARD
+   FOP_FLOAT_ARG,                       // FLOAT_TO_TEXT, ARG_PUSH
+   FOP_INT_ARG,                         // INT_TO_TEXT, ARG_PUSH
+   FOP_END
+};
+static_assert(FOP_END <= 256, "fused opcodes must fit the 8 bits a breakpoint keeps");
+constexpr uint32_t kDispatchSize = FOP_END;
+
 // The integer and float stacks. Indexes are masked, so code that pops more
 // than it pushed (only possible in a damaged compiled file) reads garbage
 // instead of leaving the arrays; calls refuse to start near the top.
@@ -67,8 +105,11 @@ constexpr intptr_t kNativeStackBudget = 6 * 1024 * 1024;
 CodeBlock* gCurrentBlock = nullptr;
 uint32_t gCallDepth = 0;
 uintptr_t gNativeStackBase = 0;
-// Identifies each function call's local frame for the variable slots.
-uint64_t gFrameSerial = 0;
+// Local entries of the running calls, by local index; each call takes its
+// function's count of them. Calls refuse to start when it is full.
+constexpr uint32_t kLocalStackSize = 1u << 20;
+VariableEntry* gLocalStack[kLocalStackSize];
+uint32_t gLocalTop = 0;
 
 ScriptObjectHooks* gObjectHooks = nullptr;
 ScriptDebugHooks* gDebugHooks = nullptr;
@@ -111,70 +152,30 @@ bool sameTextIgnoringCase(const char* a, const char* b)
    }
 }
 
-/// "%d" of the signed word.
-uint32_t formatInt(char* out, uint32_t word)
+/// Selects a variable by name (creating it when asked) and remembers a local
+/// found in `cache`.
+INTERP_NOINLINE void pickVariable(InternedString name, bool create, VariableEntry** cache)
 {
-   static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                    "8081828384858687888990919293949596979899";
-   const bool negative = static_cast<int32_t>(word) < 0;
-   uint32_t magnitude = negative ? 0u - word : word;
-   char digits[12];
-   char* p = digits + sizeof(digits);
-   while (magnitude >= 100)
-   {
-      const uint32_t pair = (magnitude % 100) * 2;
-      magnitude /= 100;
-      *--p = kPairs[pair + 1];
-      *--p = kPairs[pair];
-   }
-   if (magnitude >= 10)
-   {
-      *--p = kPairs[magnitude * 2 + 1];
-      *--p = kPairs[magnitude * 2];
-   }
+   if (create)
+      gEvalState.setCurVarNameCreate(name);
    else
-      *--p = static_cast<char>('0' + magnitude);
-   uint32_t length = 0;
-   if (negative)
-      out[length++] = '-';
-   // A short copy loop: a library call costs more than these few bytes.
-   while (p != digits + sizeof(digits))
-      out[length++] = *p++;
-   out[length] = 0;
-   return length;
+      gEvalState.setCurVarName(name);
+   if (cache)
+      *cache = gEvalState.selectedVariable;
 }
 
-/// "%g" (out has room for 32 bytes): integral values below a million print
-/// as their digits; to_chars with general format and precision 6 is defined
-/// as printf's "%g" in the C locale.
-uint32_t formatFloat(char* out, double value)
-{
-   if (value > -1e6 && value < 1e6)
-   {
-      const int32_t whole = static_cast<int32_t>(value);
-      if (static_cast<double>(whole) == value && (whole != 0 || !std::signbit(value)))
-         return formatInt(out, static_cast<uint32_t>(whole));
-   }
-   const std::to_chars_result r = std::to_chars(out, out + 31, value, std::chars_format::general, 6);
-   *r.ptr = 0;
-   return static_cast<uint32_t>(r.ptr - out);
-}
-
-// Out of line: the text buffers stay out of the dispatch loop's frame, which
-// every nested script call pays for.
+// Out of line: number formatting stays out of the dispatch loop's frame,
+// which every nested script call pays for. Numbers are written straight
+// into the string stack as the integer and float console types' "%d" and
+// "%g".
 INTERP_NOINLINE void setIntText(uint32_t word)
 {
-   char text[16];
-   const uint32_t length = formatInt(text, word);
-   gStringStack.setText(text, length);
+   gStringStack.setTextLength(StrConvert::formatInt(gStringStack.textSpace(16), static_cast<int32_t>(word)));
 }
 
 INTERP_NOINLINE void setFloatText(double value)
 {
-   char text[32];
-   const uint32_t length = formatFloat(text, value);
-   gStringStack.setText(text, length);
+   gStringStack.setTextLength(StrConvert::formatFloat(gStringStack.textSpace(32), value));
 }
 
 double floatFromWord(uint32_t value) { return static_cast<double>(value); }
@@ -349,6 +350,19 @@ uint32_t CodeBlock::callDepth() { return gCallDepth; }
 
 // ---- verification ------------------------------------------------------------
 
+namespace
+{
+/// Index of a local name in a body's list, added when new.
+uint32_t localIndex(std::vector<InternedString>& locals, InternedString name)
+{
+   for (uint32_t i = 0; i < locals.size(); ++i)
+      if (locals[i] == name)
+         return i;
+   locals.push_back(name);
+   return static_cast<uint32_t>(locals.size() - 1);
+}
+} // namespace
+
 bool CodeBlock::verify()
 {
    if (mVerified)
@@ -370,15 +384,10 @@ bool CodeBlock::verify()
    std::vector<Jump> jumps;
    std::vector<uint32_t> bodies;
    std::vector<VariableSlot> slots;
-   struct Site
-   {
-      uint32_t function;
-      uint32_t param;
-      uint32_t slot;
-   };
-   std::vector<Site> sites;
-   std::vector<uint32_t> functionIps;
-   std::vector<InternedString> params;
+   std::vector<FunctionInfo> functions;
+   std::vector<uint32_t> paramLocals;
+   // Local names of the body being checked, by local index.
+   std::vector<InternedString> locals;
    const char* problem = nullptr;
 
    auto tablesOk = [&](bool inBody, uint32_t op, uint32_t operand) {
@@ -462,10 +471,11 @@ bool CodeBlock::verify()
          jumps.push_back({ip, end});
          bodies.push_back(ip + size);
          bodies.push_back(end);
-         functionIps.push_back(ip + 1);
-         params.clear();
+         // Parameters take the first locals; a repeated name shares one.
+         functions.push_back({ip + 1, 0, static_cast<uint32_t>(paramLocals.size())});
+         locals.clear();
          for (uint32_t i = 0; i < argc && !problem; ++i)
-            params.push_back(identTable[code[ip + 7 + i]]);
+            paramLocals.push_back(localIndex(locals, identTable[code[ip + 7 + i]]));
          currentRegion = ++regionCount;
          bodyEnd = end;
          lastOp = op;
@@ -502,19 +512,14 @@ bool CodeBlock::verify()
             problem = "bad identifier";
          else
          {
-            // Each variable site gets a slot that remembers the entry it
-            // found in the running call's frame.
+            // Each variable site gets a slot; a local of a function body
+            // also gets the index of its entry in the running call.
             InternedString varName = identTable[code[ip + 1]];
-            slots.push_back(VariableSlot{varName, 0, nullptr});
+            const bool local = inBody && varName[0] != '$';
+            slots.push_back(VariableSlot{varName, local ? localIndex(locals, varName) : kNoLocal});
+            if (local)
+               functions.back().localCount = static_cast<uint32_t>(locals.size());
             code[ip + 1] = static_cast<uint32_t>(slots.size() - 1);
-            // Sites naming a parameter are filled when the call starts.
-            if (inBody && varName[0] != '$')
-               for (uint32_t i = 0; i < params.size(); ++i)
-                  if (params[i] == varName)
-                  {
-                     sites.push_back({static_cast<uint32_t>(functionIps.size() - 1), i, code[ip + 1]});
-                     break;
-                  }
          }
          break;
       case OP_FIELD_PICK:
@@ -580,19 +585,10 @@ bool CodeBlock::verify()
    }
    mFunctionBodies = std::move(bodies);
    mVariableSlots = std::move(slots);
-   std::stable_sort(sites.begin(), sites.end(), [](const Site& a, const Site& b) {
-      return a.function != b.function ? a.function < b.function : a.param < b.param;
-   });
-   mParamSites.clear();
-   mFunctionSites.clear();
-   for (size_t i = 0; i < sites.size(); ++i)
-   {
-      if (i == 0 || sites[i].function != sites[i - 1].function)
-         mFunctionSites.push_back({functionIps[sites[i].function], static_cast<uint32_t>(i), 0});
-      ++mFunctionSites.back().count;
-      mParamSites.push_back({sites[i].param, sites[i].slot});
-   }
+   mFunctions = std::move(functions);
+   mParamLocals = std::move(paramLocals);
    mVerified = true;
+   fuseInstructions();
    return true;
 }
 
@@ -853,20 +849,31 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
       decRefCount();
       return kEmpty;
    }
+   const FunctionInfo* const function = argv ? findFunction(ip) : nullptr;
+   const uint32_t localCount = function ? function->localCount : 0;
+   if (INTERP_UNLIKELY(localCount > kLocalStackSize - gLocalTop))
+   {
+      reportCallOverflow(functionName, "out of stack space");
+      decRefCount();
+      return kEmpty;
+   }
 
    ++gCallDepth;
    gStringStack.resetArgumentSpace();
 
    uint32_t* const words = code.data();
    InternedString* const idents = identTable.data();
-   VariableSlot* const slots = mVariableSlots.data();
+   const VariableSlot* const slots = mVariableSlots.data();
+   // This call's local entries by local index, found on first use.
+   VariableEntry** const locals = gLocalStack + gLocalTop;
+   const uint32_t entryLocalTop = gLocalTop;
+   gLocalTop += localCount;
+   std::memset(locals, 0, localCount * sizeof(VariableEntry*));
    char* strings;
    const double* floats;
    VariableTable* frame = nullptr;
-   uint64_t frameSerial = 0;
    if (argv)
    {
-      frameSerial = ++gFrameSerial;
       const uint32_t paramCount = words[ip + 5];
       const uint32_t given = argc ? argc - 1 : 0;
       const uint32_t count = given < paramCount ? given : paramCount;
@@ -874,21 +881,13 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
          traceEntering(packageName, thisNamespace, functionName, count, argv);
       gEvalState.pushFrame(functionName, thisNamespace);
       frame = gEvalState.topFrame();
-      const ParamSite* site = nullptr;
-      const ParamSite* sitesEnd = nullptr;
-      if (const FunctionSites* f = findFunctionSites(ip))
-      {
-         site = mParamSites.data() + f->first;
-         sitesEnd = site + f->count;
-      }
+      const uint32_t* const paramLocals = mParamLocals.data() + (function ? function->firstParam : 0);
       for (uint32_t i = 0; i < count; ++i)
       {
-         gEvalState.setCurVarNameCreate(idents[words[ip + 6 + i]]);
-         gEvalState.setStringVariable(argv[i + 1]);
-         // The body's uses of this parameter need no lookup in this call.
-         for (; site != sitesEnd && site->param == i; ++site)
-            mVariableSlots[site->slot] = VariableSlot{mVariableSlots[site->slot].name, frameSerial,
-                                                      gEvalState.selectedVariable};
+         VariableEntry* entry = frame->add(idents[words[ip + 6 + i]]);
+         entry->setStringValue(argv[i + 1]);
+         if (function)
+            locals[paramLocals[i]] = entry;
       }
       ip += 6 + paramCount;
       strings = functionStrings.data();
@@ -929,11 +928,121 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
 #define INT_PUSH(v) (INT_AT(++intTop) = (v))
 #define FLOAT_PUSH(v) (FLOAT_AT(++floatTop) = (v))
 #define SYNC_STACKS() (gIntTop = intTop, gFloatTop = floatTop)
+// The steps instructions are made of, shared by the file instructions and
+// the fused ones. Internal variable kinds keep their number beside the text;
+// numbers read as text are the integer and float console types' "%d" and
+// "%g".
+#define READ_INT_STEP()                                                                   \
+   do                                                                                     \
+   {                                                                                      \
+      const VariableEntry* e_ = gEvalState.selectedVariable;                              \
+      INT_PUSH(e_ && e_->kind < 0 ? e_->intValue : gEvalState.getIntVariable());          \
+   } while (0)
+#define READ_FLOAT_STEP()                                                                 \
+   do                                                                                     \
+   {                                                                                      \
+      const VariableEntry* e_ = gEvalState.selectedVariable;                              \
+      FLOAT_PUSH(e_ && e_->kind < 0 ? e_->floatValue : gEvalState.getFloatVariable());    \
+   } while (0)
+#define READ_TEXT_STEP()                                                                  \
+   do                                                                                     \
+   {                                                                                      \
+      const VariableEntry* e_ = gEvalState.selectedVariable;                              \
+      if (e_ && e_->kind == VariableEntry::KindInt)                                       \
+         setIntText(e_->intValue);                                                        \
+      else if (e_ && e_->kind == VariableEntry::KindFloat)                                \
+         setFloatText(e_->floatValue);                                                    \
+      else                                                                                \
+         gStringStack.setText(gEvalState.getStringVariable());                           \
+   } while (0)
+// An entry already of the written kind has no text to drop.
+#define WRITE_INT_STEP()                                                                  \
+   do                                                                                     \
+   {                                                                                      \
+      VariableEntry* e_ = gEvalState.selectedVariable;                                    \
+      const uint32_t v_ = INT_AT(intTop);                                                 \
+      if (e_ && e_->kind == VariableEntry::KindInt)                                       \
+      {                                                                                   \
+         e_->intValue = v_;                                                               \
+         e_->floatValue = static_cast<double>(static_cast<int32_t>(v_));                  \
+      }                                                                                   \
+      else                                                                                \
+         gEvalState.setIntVariable(v_);                                                   \
+   } while (0)
+#define WRITE_FLOAT_STEP()                                                                \
+   do                                                                                     \
+   {                                                                                      \
+      VariableEntry* e_ = gEvalState.selectedVariable;                                    \
+      const double v_ = FLOAT_AT(floatTop);                                               \
+      if (e_ && e_->kind == VariableEntry::KindFloat)                                     \
+      {                                                                                   \
+         e_->floatValue = v_;                                                             \
+         e_->intValue = wordFromFloat(v_);                                                \
+      }                                                                                   \
+      else                                                                                \
+         gEvalState.setFloatVariable(v_);                                                 \
+   } while (0)
+#define FIELD_READ_INT_STEP()                                                             \
+   do                                                                                     \
+   {                                                                                      \
+      SYNC_STACKS();                                                                      \
+      INT_PUSH(curObject ? static_cast<uint32_t>(StrConvert::toInt(gObjectHooks->getFieldText( \
+                              curObject, curField, gFieldIndex.c_str())))                 \
+                        : 0u);                                                            \
+   } while (0)
+#define FIELD_READ_FLOAT_STEP()                                                           \
+   do                                                                                     \
+   {                                                                                      \
+      SYNC_STACKS();                                                                      \
+      FLOAT_PUSH(curObject ? StrConvert::toFloat(gObjectHooks->getFieldText(curObject, curField, \
+                                                                            gFieldIndex.c_str())) \
+                           : 0.0);                                                        \
+   } while (0)
+#define FIELD_READ_TEXT_STEP()                                                            \
+   do                                                                                     \
+   {                                                                                      \
+      SYNC_STACKS();                                                                      \
+      gStringStack.setText(curObject ? gObjectHooks->getFieldText(curObject, curField, gFieldIndex.c_str()) \
+                                     : kEmpty);                                           \
+   } while (0)
+#define FIELD_WRITE_TEXT_STEP()                                                           \
+   do                                                                                     \
+   {                                                                                      \
+      if (curObject)                                                                      \
+      {                                                                                   \
+         SYNC_STACKS();                                                                   \
+         gObjectHooks->setFieldText(curObject, curField, gFieldIndex.c_str(), gStringStack.currentText()); \
+      }                                                                                   \
+   } while (0)
+// A float comparison and the conditional jump taking its result.
+#define FLOAT_COMPARE_JUMP(op)                                                            \
+   do                                                                                     \
+   {                                                                                      \
+      const bool r_ = FLOAT_AT(floatTop) op FLOAT_AT(floatTop - 1);                       \
+      floatTop -= 2;                                                                      \
+      if (r_ == (words[ip] == OP_JUMP_IF_NONZERO))                                        \
+         ip = words[ip + 1];                                                              \
+      else                                                                                \
+         ip += 2;                                                                         \
+      NEXT_INSTRUCTION;                                                                   \
+   } while (0)
+// Selects the variable of a slot. A local found once in this call stays
+// valid for the rest of it: frames only ever gain entries.
+#define PICK_VARIABLE(slotIndex, create)                                                     \
+   do                                                                                        \
+   {                                                                                         \
+      const VariableSlot& pickSlot = slots[slotIndex];                                       \
+      VariableEntry* picked = pickSlot.local < localCount ? locals[pickSlot.local] : nullptr; \
+      if (INTERP_LIKELY(picked != nullptr))                                                  \
+         gEvalState.selectedVariable = picked;                                               \
+      else                                                                                   \
+         pickVariable(pickSlot.name, create, pickSlot.local < localCount ? &locals[pickSlot.local] : nullptr); \
+   } while (0)
 
 #if INTERP_THREADED
    // One jump table indexed by opcode; the compiler copies the indirect jump
    // into every handler, which predicts far better than one shared jump.
-   static const void* const kTargets[OP_INVALID + 1] = {
+   static const void* const kTargets[kDispatchSize] = {
 #define T(op) &&target_##op
       T(OP_DEFINE_FUNCTION), T(OP_OBJECT_BEGIN), T(OP_UNUSED_2), T(OP_UNUSED_3), T(OP_OBJECT_REGISTER),
       T(OP_OBJECT_END), T(OP_JUMP_IF_FLOAT_ZERO), T(OP_JUMP_IF_ZERO), T(OP_JUMP_IF_FLOAT_NONZERO),
@@ -952,6 +1061,12 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
       T(OP_CALL_UNBOUND), T(OP_CALL_BOUND), T(OP_UNUSED_72), T(OP_TEXT_KEEP), T(OP_TEXT_KEEP_WITH_CHAR),
       T(OP_TEXT_KEEP_WITH_UNDERSCORE), T(OP_TEXT_KEEP_TERMINATED), T(OP_TEXT_JOIN), T(OP_TEXT_JOIN_TERMINATED),
       T(OP_TEXT_EQUAL), T(OP_ARG_PUSH), T(OP_ARGS_OPEN), T(OP_BREAKPOINT), T(OP_INVALID),
+      T(FOP_PICK_READ_INT), T(FOP_PICK_READ_FLOAT), T(FOP_PICK_READ_TEXT), T(FOP_PICK_NEW_READ_INT),
+      T(FOP_PICK_NEW_READ_FLOAT), T(FOP_CONST_PICK_READ_FLOAT), T(FOP_CONST_PICK_NEW_READ_FLOAT),
+      T(FOP_WRITE_INT_POP), T(FOP_WRITE_FLOAT_POP), T(FOP_ADD_WRITE_POP), T(FOP_SUB_WRITE_POP),
+      T(FOP_MUL_WRITE_POP), T(FOP_DIV_WRITE_POP), T(FOP_EQ_JUMP), T(FOP_GT_JUMP), T(FOP_GE_JUMP), T(FOP_LT_JUMP),
+      T(FOP_LE_JUMP), T(FOP_NE_JUMP), T(FOP_PICK_OBJECT), T(FOP_FIELD_READ_INT), T(FOP_FIELD_READ_FLOAT),
+      T(FOP_FIELD_READ_TEXT), T(FOP_FIELD_STORE_KEPT), T(FOP_FLOAT_ARG), T(FOP_INT_ARG),
 #undef T
    };
 #endif
@@ -961,8 +1076,8 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
       uint32_t instruction = words[ip++];
    dispatch:
 #if INTERP_THREADED
-      // Verified code holds no opcode above OP_INVALID; clamp all the same.
-      goto* kTargets[instruction < OP_INVALID ? instruction : uint32_t(OP_INVALID)];
+      // Verified code holds no unknown opcode; clamp all the same.
+      goto* kTargets[instruction < kDispatchSize ? instruction : uint32_t(OP_INVALID)];
 #endif
       switch (instruction)
       {
@@ -1185,26 +1300,9 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
 
       case OP_VAR_PICK: INTERP_TARGET(OP_VAR_PICK)
       case OP_VAR_PICK_NEW: INTERP_TARGET(OP_VAR_PICK_NEW)
-      {
-         VariableSlot& slot = slots[words[ip++]];
-         // A local found before in this very call is still there: frames
-         // only ever gain entries.
-         if (slot.serial == frameSerial && frameSerial)
-         {
-            gEvalState.selectedVariable = slot.entry;
-            NEXT_INSTRUCTION;
-         }
-         if (instruction == OP_VAR_PICK)
-            gEvalState.setCurVarName(slot.name);
-         else
-            gEvalState.setCurVarNameCreate(slot.name);
-         if (frame && slot.name[0] != '$' && gEvalState.selectedVariable)
-         {
-            slot.serial = frameSerial;
-            slot.entry = gEvalState.selectedVariable;
-         }
+         PICK_VARIABLE(words[ip], instruction == OP_VAR_PICK_NEW);
+         ++ip;
          NEXT_INSTRUCTION;
-      }
       case OP_VAR_PICK_INDEXED: INTERP_TARGET(OP_VAR_PICK_INDEXED)
          gEvalState.setCurVarName(intern(gStringStack.currentText()));
          NEXT_INSTRUCTION;
@@ -1212,58 +1310,20 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
          gEvalState.setCurVarNameCreate(intern(gStringStack.currentText()));
          NEXT_INSTRUCTION;
       case OP_VAR_READ_INT: INTERP_TARGET(OP_VAR_READ_INT)
-      {
-         // Internal kinds keep their number beside the text.
-         VariableEntry* e = gEvalState.selectedVariable;
-         INT_PUSH(e && e->kind < 0 ? e->intValue : gEvalState.getIntVariable());
+         READ_INT_STEP();
          NEXT_INSTRUCTION;
-      }
       case OP_VAR_READ_FLOAT: INTERP_TARGET(OP_VAR_READ_FLOAT)
-      {
-         VariableEntry* e = gEvalState.selectedVariable;
-         FLOAT_PUSH(e && e->kind < 0 ? e->floatValue : gEvalState.getFloatVariable());
+         READ_FLOAT_STEP();
          NEXT_INSTRUCTION;
-      }
       case OP_VAR_READ_TEXT: INTERP_TARGET(OP_VAR_READ_TEXT)
-      {
-         // Numbers read as text: the integer and float console types' "%d"
-         // and "%g", formatted here without a trip through printf.
-         VariableEntry* e = gEvalState.selectedVariable;
-         if (e && e->kind == VariableEntry::KindInt)
-            setIntText(e->intValue);
-         else if (e && e->kind == VariableEntry::KindFloat)
-            setFloatText(e->floatValue);
-         else
-            gStringStack.setText(gEvalState.getStringVariable());
+         READ_TEXT_STEP();
          NEXT_INSTRUCTION;
-      }
       case OP_VAR_WRITE_INT: INTERP_TARGET(OP_VAR_WRITE_INT)
-      {
-         VariableEntry* e = gEvalState.selectedVariable;
-         const uint32_t value = INT_AT(intTop);
-         // An integer entry has no text to drop.
-         if (e && e->kind == VariableEntry::KindInt)
-         {
-            e->intValue = value;
-            e->floatValue = static_cast<double>(static_cast<int32_t>(value));
-         }
-         else
-            gEvalState.setIntVariable(value);
+         WRITE_INT_STEP();
          NEXT_INSTRUCTION;
-      }
       case OP_VAR_WRITE_FLOAT: INTERP_TARGET(OP_VAR_WRITE_FLOAT)
-      {
-         VariableEntry* e = gEvalState.selectedVariable;
-         const double value = FLOAT_AT(floatTop);
-         if (e && e->kind == VariableEntry::KindFloat)
-         {
-            e->floatValue = value;
-            e->intValue = wordFromFloat(value);
-         }
-         else
-            gEvalState.setFloatVariable(value);
+         WRITE_FLOAT_STEP();
          NEXT_INSTRUCTION;
-      }
       case OP_VAR_WRITE_TEXT: INTERP_TARGET(OP_VAR_WRITE_TEXT)
          gEvalState.setStringVariable(gStringStack.currentText());
          NEXT_INSTRUCTION;
@@ -1283,46 +1343,155 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
          gFieldIndex.assign(gStringStack.currentText());
          NEXT_INSTRUCTION;
       case OP_FIELD_READ_INT: INTERP_TARGET(OP_FIELD_READ_INT)
-         if (curObject)
-         {
-            SYNC_STACKS();
-            INT_PUSH(static_cast<uint32_t>(
-               StrConvert::toInt(gObjectHooks->getFieldText(curObject, curField, gFieldIndex.c_str()))));
-         }
-         else
-            INT_PUSH(0u);
+         FIELD_READ_INT_STEP();
          NEXT_INSTRUCTION;
       case OP_FIELD_READ_FLOAT: INTERP_TARGET(OP_FIELD_READ_FLOAT)
-         if (curObject)
-         {
-            SYNC_STACKS();
-            FLOAT_PUSH(StrConvert::toFloat(gObjectHooks->getFieldText(curObject, curField, gFieldIndex.c_str())));
-         }
-         else
-            FLOAT_PUSH(0.0);
+         FIELD_READ_FLOAT_STEP();
          NEXT_INSTRUCTION;
       case OP_FIELD_READ_TEXT: INTERP_TARGET(OP_FIELD_READ_TEXT)
-         if (curObject)
-         {
-            SYNC_STACKS();
-            gStringStack.setText(gObjectHooks->getFieldText(curObject, curField, gFieldIndex.c_str()));
-         }
-         else
-            gStringStack.setText(kEmpty);
+         FIELD_READ_TEXT_STEP();
          NEXT_INSTRUCTION;
       case OP_FIELD_WRITE_INT: INTERP_TARGET(OP_FIELD_WRITE_INT)
          setIntText(INT_AT(intTop));
-         goto fieldWrite;
+         FIELD_WRITE_TEXT_STEP();
+         NEXT_INSTRUCTION;
       case OP_FIELD_WRITE_FLOAT: INTERP_TARGET(OP_FIELD_WRITE_FLOAT)
          setFloatText(FLOAT_AT(floatTop));
-         goto fieldWrite;
+         FIELD_WRITE_TEXT_STEP();
+         NEXT_INSTRUCTION;
       case OP_FIELD_WRITE_TEXT: INTERP_TARGET(OP_FIELD_WRITE_TEXT)
-      fieldWrite:
-         if (curObject)
+         FIELD_WRITE_TEXT_STEP();
+         NEXT_INSTRUCTION;
+
+      // ---- fused instructions: each does exactly what its sequence does ----
+      case FOP_PICK_READ_INT: INTERP_TARGET(FOP_PICK_READ_INT)
+         PICK_VARIABLE(words[ip], false);
+         ip += 2;
+         READ_INT_STEP();
+         NEXT_INSTRUCTION;
+      case FOP_PICK_READ_FLOAT: INTERP_TARGET(FOP_PICK_READ_FLOAT)
+         PICK_VARIABLE(words[ip], false);
+         ip += 2;
+         READ_FLOAT_STEP();
+         NEXT_INSTRUCTION;
+      case FOP_PICK_READ_TEXT: INTERP_TARGET(FOP_PICK_READ_TEXT)
+         PICK_VARIABLE(words[ip], false);
+         ip += 2;
+         READ_TEXT_STEP();
+         NEXT_INSTRUCTION;
+      case FOP_PICK_NEW_READ_INT: INTERP_TARGET(FOP_PICK_NEW_READ_INT)
+         PICK_VARIABLE(words[ip], true);
+         ip += 2;
+         READ_INT_STEP();
+         NEXT_INSTRUCTION;
+      case FOP_PICK_NEW_READ_FLOAT: INTERP_TARGET(FOP_PICK_NEW_READ_FLOAT)
+         PICK_VARIABLE(words[ip], true);
+         ip += 2;
+         READ_FLOAT_STEP();
+         NEXT_INSTRUCTION;
+      case FOP_CONST_PICK_READ_FLOAT: INTERP_TARGET(FOP_CONST_PICK_READ_FLOAT)
+         FLOAT_PUSH(floats[words[ip]]);
+         PICK_VARIABLE(words[ip + 2], false);
+         ip += 4;
+         READ_FLOAT_STEP();
+         NEXT_INSTRUCTION;
+      case FOP_CONST_PICK_NEW_READ_FLOAT: INTERP_TARGET(FOP_CONST_PICK_NEW_READ_FLOAT)
+         FLOAT_PUSH(floats[words[ip]]);
+         PICK_VARIABLE(words[ip + 2], true);
+         ip += 4;
+         READ_FLOAT_STEP();
+         NEXT_INSTRUCTION;
+      case FOP_WRITE_INT_POP: INTERP_TARGET(FOP_WRITE_INT_POP)
+         WRITE_INT_STEP();
+         --intTop;
+         ++ip;
+         NEXT_INSTRUCTION;
+      case FOP_WRITE_FLOAT_POP: INTERP_TARGET(FOP_WRITE_FLOAT_POP)
+         WRITE_FLOAT_STEP();
+         --floatTop;
+         ++ip;
+         NEXT_INSTRUCTION;
+      case FOP_ADD_WRITE_POP: INTERP_TARGET(FOP_ADD_WRITE_POP)
+         FLOAT_AT(floatTop - 1) = FLOAT_AT(floatTop) + FLOAT_AT(floatTop - 1);
+         goto writeFloatPop;
+      case FOP_SUB_WRITE_POP: INTERP_TARGET(FOP_SUB_WRITE_POP)
+         FLOAT_AT(floatTop - 1) = FLOAT_AT(floatTop) - FLOAT_AT(floatTop - 1);
+         goto writeFloatPop;
+      case FOP_MUL_WRITE_POP: INTERP_TARGET(FOP_MUL_WRITE_POP)
+         FLOAT_AT(floatTop - 1) = FLOAT_AT(floatTop) * FLOAT_AT(floatTop - 1);
+         goto writeFloatPop;
+      case FOP_DIV_WRITE_POP: INTERP_TARGET(FOP_DIV_WRITE_POP)
+         FLOAT_AT(floatTop - 1) = FLOAT_AT(floatTop) / FLOAT_AT(floatTop - 1);
+      writeFloatPop:
+         --floatTop;
+         WRITE_FLOAT_STEP();
+         --floatTop;
+         ip += 2;
+         NEXT_INSTRUCTION;
+      case FOP_EQ_JUMP: INTERP_TARGET(FOP_EQ_JUMP)
+         FLOAT_COMPARE_JUMP(==);
+      case FOP_GT_JUMP: INTERP_TARGET(FOP_GT_JUMP)
+         FLOAT_COMPARE_JUMP(>);
+      case FOP_GE_JUMP: INTERP_TARGET(FOP_GE_JUMP)
+         FLOAT_COMPARE_JUMP(>=);
+      case FOP_LT_JUMP: INTERP_TARGET(FOP_LT_JUMP)
+         FLOAT_COMPARE_JUMP(<);
+      case FOP_LE_JUMP: INTERP_TARGET(FOP_LE_JUMP)
+         FLOAT_COMPARE_JUMP(<=);
+      case FOP_NE_JUMP: INTERP_TARGET(FOP_NE_JUMP)
+         FLOAT_COMPARE_JUMP(!=);
+      case FOP_PICK_OBJECT: INTERP_TARGET(FOP_PICK_OBJECT)
+      {
+         PICK_VARIABLE(words[ip], false);
+         ip += 3;
+         SYNC_STACKS();
+         // An object id held as a number is looked up by that number: the
+         // id text it reads as is never used by the instructions that
+         // follow a pick (they produce or join texts of their own).
+         const VariableEntry* e = gEvalState.selectedVariable;
+         if (e && e->kind == VariableEntry::KindInt && static_cast<int32_t>(e->intValue) >= 0)
+            curObject = gObjectHooks ? gObjectHooks->lookupObjectById(e->intValue) : nullptr;
+         else
          {
-            SYNC_STACKS();
-            gObjectHooks->setFieldText(curObject, curField, gFieldIndex.c_str(), gStringStack.currentText());
+            READ_TEXT_STEP();
+            curObject = gObjectHooks ? gObjectHooks->lookupObject(gStringStack.currentText()) : nullptr;
          }
+         NEXT_INSTRUCTION;
+      }
+      case FOP_FIELD_READ_INT: INTERP_TARGET(FOP_FIELD_READ_INT)
+         curField = idents[words[ip]];
+         gFieldIndex.clear();
+         ip += 2;
+         FIELD_READ_INT_STEP();
+         NEXT_INSTRUCTION;
+      case FOP_FIELD_READ_FLOAT: INTERP_TARGET(FOP_FIELD_READ_FLOAT)
+         curField = idents[words[ip]];
+         gFieldIndex.clear();
+         ip += 2;
+         FIELD_READ_FLOAT_STEP();
+         NEXT_INSTRUCTION;
+      case FOP_FIELD_READ_TEXT: INTERP_TARGET(FOP_FIELD_READ_TEXT)
+         curField = idents[words[ip]];
+         gFieldIndex.clear();
+         ip += 2;
+         FIELD_READ_TEXT_STEP();
+         NEXT_INSTRUCTION;
+      case FOP_FIELD_STORE_KEPT: INTERP_TARGET(FOP_FIELD_STORE_KEPT)
+         curField = idents[words[ip]];
+         gFieldIndex.clear();
+         ip += 4;
+         gStringStack.joinTextTerminated();
+         FIELD_WRITE_TEXT_STEP();
+         NEXT_INSTRUCTION;
+      case FOP_FLOAT_ARG: INTERP_TARGET(FOP_FLOAT_ARG)
+         setFloatText(FLOAT_AT(floatTop--));
+         gStringStack.pushArgument();
+         ++ip;
+         NEXT_INSTRUCTION;
+      case FOP_INT_ARG: INTERP_TARGET(FOP_INT_ARG)
+         setIntText(INT_AT(intTop--));
+         gStringStack.pushArgument();
+         ++ip;
          NEXT_INSTRUCTION;
 
       case OP_TEXT_TO_INT: INTERP_TARGET(OP_TEXT_TO_INT)
@@ -1598,10 +1767,22 @@ leave:
 #undef INT_PUSH
 #undef FLOAT_PUSH
 #undef SYNC_STACKS
+#undef PICK_VARIABLE
+#undef READ_INT_STEP
+#undef READ_FLOAT_STEP
+#undef READ_TEXT_STEP
+#undef WRITE_INT_STEP
+#undef WRITE_FLOAT_STEP
+#undef FIELD_READ_INT_STEP
+#undef FIELD_READ_FLOAT_STEP
+#undef FIELD_READ_TEXT_STEP
+#undef FIELD_WRITE_TEXT_STEP
+#undef FLOAT_COMPARE_JUMP
    // Compiled code leaves every stack as it found it; code from a damaged
    // file may not, and must not shift the stacks of the code that called it.
    gIntTop = entryIntTop;
    gFloatTop = entryFloatTop;
+   gLocalTop = entryLocalTop;
    if (INTERP_UNLIKELY(gStringStack.frameDepth() != entryFrameDepth || gStringStack.startDepth() != entryStartDepth))
       restoreStringStack(entryFrameDepth, entryStartDepth, entryStart);
    if (argv)
@@ -1648,15 +1829,115 @@ void CodeBlock::restoreStringStack(uint32_t frameDepth, uint32_t startDepth, uin
    gStringStack.setText(result.c_str(), static_cast<uint32_t>(result.size()));
 }
 
-const CodeBlock::FunctionSites* CodeBlock::findFunctionSites(uint32_t ip)
+void CodeBlock::fuseInstructions()
 {
-   if (mLastFunctionSites < mFunctionSites.size() && mFunctionSites[mLastFunctionSites].ip == ip)
-      return &mFunctionSites[mLastFunctionSites];
-   auto it = std::lower_bound(mFunctionSites.begin(), mFunctionSites.end(), ip,
-                              [](const FunctionSites& f, uint32_t at) { return f.ip < at; });
-   if (it == mFunctionSites.end() || it->ip != ip)
+   const uint32_t n = codeSize();
+   // Instructions a breakpoint can be written over: a fused instruction
+   // never covers one of them past its first word.
+   std::vector<bool> lineStart(n, false);
+   for (size_t i = 1; i < lineBreakPairs.size(); i += 2)
+      if (lineBreakPairs[i] < n)
+         lineStart[lineBreakPairs[i]] = true;
+
+   uint32_t* const w = code.data();
+   auto sizeAt = [&](uint32_t at) { return w[at] == OP_DEFINE_FUNCTION ? 7 + w[at + 6] : opcodeSize(w[at]); };
+   // The opcodes of the instructions that follow `at`, as long as they are
+   // plain file instructions inside the code and no line starts at them.
+   auto next = [&](uint32_t at, uint32_t count, uint32_t* ops) {
+      for (uint32_t i = 0; i < count; ++i)
+      {
+         at += sizeAt(at);
+         if (at >= n || lineStart[at] || w[at] >= OP_BREAKPOINT)
+            return false;
+         ops[i] = w[at];
+      }
+      return true;
+   };
+   auto isJumpOnResult = [](uint32_t op) { return op == OP_JUMP_IF_ZERO || op == OP_JUMP_IF_NONZERO; };
+
+   // Forward, so the instructions after `at` are still the file's.
+   for (uint32_t at = 0, size = 0; at < n; at += size)
+   {
+      const uint32_t op = w[at];
+      size = sizeAt(at);
+      uint32_t f[4];
+      uint32_t fused = 0;
+      switch (op)
+      {
+      case OP_VAR_PICK:
+      case OP_VAR_PICK_NEW:
+         if (!next(at, 1, f))
+            break;
+         if (op == OP_VAR_PICK && f[0] == OP_VAR_READ_TEXT && next(at, 2, f) && f[1] == OP_OBJ_PICK)
+            fused = FOP_PICK_OBJECT;
+         else if (f[0] == OP_VAR_READ_INT)
+            fused = op == OP_VAR_PICK ? FOP_PICK_READ_INT : FOP_PICK_NEW_READ_INT;
+         else if (f[0] == OP_VAR_READ_FLOAT)
+            fused = op == OP_VAR_PICK ? FOP_PICK_READ_FLOAT : FOP_PICK_NEW_READ_FLOAT;
+         else if (f[0] == OP_VAR_READ_TEXT && op == OP_VAR_PICK)
+            fused = FOP_PICK_READ_TEXT;
+         break;
+      case OP_CONST_FLOAT:
+         if (next(at, 2, f) && f[1] == OP_VAR_READ_FLOAT)
+            fused = f[0] == OP_VAR_PICK ? uint32_t(FOP_CONST_PICK_READ_FLOAT)
+                    : f[0] == OP_VAR_PICK_NEW ? uint32_t(FOP_CONST_PICK_NEW_READ_FLOAT)
+                                              : 0u;
+         break;
+      case OP_VAR_WRITE_INT:
+         if (next(at, 1, f) && f[0] == OP_INT_DISCARD)
+            fused = FOP_WRITE_INT_POP;
+         break;
+      case OP_VAR_WRITE_FLOAT:
+         if (next(at, 1, f) && f[0] == OP_FLOAT_DISCARD)
+            fused = FOP_WRITE_FLOAT_POP;
+         break;
+      case OP_FLOAT_ADD:
+      case OP_FLOAT_SUB:
+      case OP_FLOAT_MUL:
+      case OP_FLOAT_DIV:
+         if (next(at, 2, f) && f[0] == OP_VAR_WRITE_FLOAT && f[1] == OP_FLOAT_DISCARD)
+            fused = FOP_ADD_WRITE_POP + (op - OP_FLOAT_ADD);
+         break;
+      case OP_FLOAT_EQ:
+      case OP_FLOAT_GT:
+      case OP_FLOAT_GE:
+      case OP_FLOAT_LT:
+      case OP_FLOAT_LE:
+      case OP_FLOAT_NE:
+         if (next(at, 1, f) && isJumpOnResult(f[0]))
+            fused = FOP_EQ_JUMP + (op - OP_FLOAT_EQ);
+         break;
+      case OP_FIELD_PICK:
+         if (!next(at, 1, f))
+            break;
+         if (f[0] >= OP_FIELD_READ_INT && f[0] <= OP_FIELD_READ_TEXT)
+            fused = FOP_FIELD_READ_INT + (f[0] - OP_FIELD_READ_INT);
+         else if (f[0] == OP_TEXT_JOIN_TERMINATED && next(at, 3, f) && f[1] == OP_FIELD_WRITE_TEXT &&
+                  f[2] == OP_TEXT_DISCARD)
+            fused = FOP_FIELD_STORE_KEPT;
+         break;
+      case OP_FLOAT_TO_TEXT:
+      case OP_INT_TO_TEXT:
+         if (next(at, 1, f) && f[0] == OP_ARG_PUSH)
+            fused = op == OP_FLOAT_TO_TEXT ? FOP_FLOAT_ARG : FOP_INT_ARG;
+         break;
+      default:
+         break;
+      }
+      if (fused)
+         w[at] = fused;
+   }
+}
+
+const CodeBlock::FunctionInfo* CodeBlock::findFunction(uint32_t ip)
+{
+   if (mLastFunction < mFunctions.size() && mFunctions[mLastFunction].ip == ip)
+      return &mFunctions[mLastFunction];
+   auto it = std::lower_bound(mFunctions.begin(), mFunctions.end(), ip,
+                              [](const FunctionInfo& f, uint32_t at) { return f.ip < at; });
+   if (it == mFunctions.end() || it->ip != ip)
       return nullptr;
-   mLastFunctionSites = static_cast<uint32_t>(it - mFunctionSites.begin());
+   mLastFunction = static_cast<uint32_t>(it - mFunctions.begin());
    return &*it;
 }
 

@@ -159,11 +159,27 @@ const char* formatScalar(const char* fmt, Args... args)
 
 double d(float value) { return static_cast<double>(value); }
 
+const char* scalarInt(int32_t value)
+{
+   char* out = scalarBuffer();
+   StrConvert::formatInt(out, value);
+   return out;
+}
+
+/// One list entry: the number and the separating blank joinList trims.
+int intEntry(char* out, int32_t value)
+{
+   const uint32_t length = StrConvert::formatInt(out, value);
+   out[length] = ' ';
+   out[length + 1] = 0;
+   return static_cast<int>(length + 1);
+}
+
 // ---- core scalar types ---------------------------------------------------------------
 
 const char* getU8(void* dptr, const EnumTable*, uint32_t)
 {
-   return formatScalar("%d", static_cast<int>(*static_cast<uint8_t*>(dptr)));
+   return scalarInt(*static_cast<uint8_t*>(dptr));
 }
 void setU8(void* dptr, int argc, const char** argv, const EnumTable*, uint32_t)
 {
@@ -173,7 +189,7 @@ void setU8(void* dptr, int argc, const char** argv, const EnumTable*, uint32_t)
       usage("(TypeU8) Cannot set multiple args to a single S32.");
 }
 
-const char* getS32(void* dptr, const EnumTable*, uint32_t) { return formatScalar("%d", *static_cast<int32_t*>(dptr)); }
+const char* getS32(void* dptr, const EnumTable*, uint32_t) { return scalarInt(*static_cast<int32_t*>(dptr)); }
 void setS32(void* dptr, int argc, const char** argv, const EnumTable*, uint32_t)
 {
    if (argc == 1)
@@ -191,7 +207,12 @@ void setBool(void* dptr, int argc, const char** argv, const EnumTable*, uint32_t
       usage("(TypeBool) Cannot set multiple args to a single bool.");
 }
 
-const char* getF32(void* dptr, const EnumTable*, uint32_t) { return formatScalar("%g", d(*static_cast<float*>(dptr))); }
+const char* getF32(void* dptr, const EnumTable*, uint32_t)
+{
+   char* out = scalarBuffer();
+   StrConvert::formatFloat(out, d(*static_cast<float*>(dptr)));
+   return out;
+}
 void setF32(void* dptr, int argc, const char** argv, const EnumTable*, uint32_t)
 {
    if (argc == 1)
@@ -205,7 +226,7 @@ void setF32(void* dptr, int argc, const char** argv, const EnumTable*, uint32_t)
 const char* getIntList(void* dptr, const EnumTable*, uint32_t)
 {
    return joinList(*static_cast<std::vector<int32_t>*>(dptr),
-                   [](char* out, size_t size, int32_t v) { return StrConvert::format(out, size, "%d ", v); });
+                   [](char* out, size_t, int32_t v) { return intEntry(out, v); });
 }
 void setIntList(void* dptr, int argc, const char** argv, const EnumTable*, uint32_t)
 {
@@ -223,7 +244,7 @@ void setIntList(void* dptr, int argc, const char** argv, const EnumTable*, uint3
 const char* getBoolList(void* dptr, const EnumTable*, uint32_t)
 {
    return joinList(*static_cast<std::vector<bool>*>(dptr),
-                   [](char* out, size_t size, bool v) { return StrConvert::format(out, size, "%d ", v ? 1 : 0); });
+                   [](char* out, size_t, bool v) { return intEntry(out, v ? 1 : 0); });
 }
 void setBoolList(void* dptr, int argc, const char** argv, const EnumTable*, uint32_t)
 {

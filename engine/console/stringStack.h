@@ -37,6 +37,14 @@ public:
       mBuffer[mStart + length] = 0;
       mLength = length;
    }
+   /// Room for a new current text of up to `room` bytes; the writer ends it
+   /// with a zero and calls setTextLength.
+   char* textSpace(uint32_t room)
+   {
+      ensure(static_cast<size_t>(mStart) + room + 1024);
+      return mBuffer.data() + mStart;
+   }
+   void setTextLength(uint32_t length) { mLength = length; }
    void setInt(uint32_t value);
    void setFloat(double value);
 

@@ -65,6 +65,189 @@ bool quickDecimal(const char* text, double& value)
    return true;
 }
 
+
+// ---- number to text ---------------------------------------------------------------
+
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr uint64_t kPow10[] = {1ull,
+                               10ull,
+                               100ull,
+                               1000ull,
+                               10000ull,
+                               100000ull,
+                               1000000ull,
+                               10000000ull,
+                               100000000ull,
+                               1000000000ull,
+                               10000000000ull,
+                               100000000000ull,
+                               1000000000000ull,
+                               10000000000000ull,
+                               100000000000000ull,
+                               1000000000000000ull,
+                               10000000000000000ull,
+                               100000000000000000ull,
+                               1000000000000000000ull,
+                               10000000000000000000ull};
+
+constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                               "8081828384858687888990919293949596979899";
+
+/// Decimal digits of value, most significant first; returns the count.
+uint32_t writeDigits(char* out, uint64_t value)
+{
+   char digits[20];
+   char* p = digits + sizeof(digits);
+   while (value >= 100)
+   {
+      const uint64_t pair = (value % 100) * 2;
+      value /= 100;
+      *--p = kDigitPairs[pair + 1];
+      *--p = kDigitPairs[pair];
+   }
+   if (value >= 10)
+   {
+      *--p = kDigitPairs[value * 2 + 1];
+      *--p = kDigitPairs[value * 2];
+   }
+   else
+      *--p = static_cast<char>('0' + value);
+   uint32_t length = 0;
+   // A short copy loop: a library call costs more than these few bytes.
+   while (p != digits + sizeof(digits))
+      out[length++] = *p++;
+   return length;
+}
+
+/// Writes "%g" of a value already rounded to six significant digits:
+/// digits6 in [100000, 999999] and exponent the decimal exponent of its
+/// first digit. out already holds the sign (length characters).
+uint32_t writeSixDigits(char* out, uint32_t length, uint32_t digits6, int exponent)
+{
+   char d[6];
+   writeDigits(d, digits6);
+   int last = 5; // "%g" drops trailing zeros of the fraction
+   while (last > 0 && d[last] == '0')
+      --last;
+   if (exponent < -4 || exponent >= 6)
+   {
+      out[length++] = d[0];
+      if (last > 0)
+      {
+         out[length++] = '.';
+         for (int i = 1; i <= last; ++i)
+            out[length++] = d[i];
+      }
+      out[length++] = 'e';
+      out[length++] = exponent < 0 ? '-' : '+';
+      uint32_t magnitude = static_cast<uint32_t>(exponent < 0 ? -exponent : exponent);
+      if (magnitude >= 100)
+      {
+         out[length++] = static_cast<char>('0' + magnitude / 100);
+         magnitude %= 100;
+      }
+      out[length++] = kDigitPairs[magnitude * 2];
+      out[length++] = kDigitPairs[magnitude * 2 + 1];
+   }
+   else if (exponent >= 0)
+   {
+      const int whole = exponent + 1;
+      for (int i = 0; i < whole; ++i)
+         out[length++] = d[i];
+      if (last >= whole)
+      {
+         out[length++] = '.';
+         for (int i = whole; i <= last; ++i)
+            out[length++] = d[i];
+      }
+   }
+   else
+   {
+      out[length++] = '0';
+      out[length++] = '.';
+      for (int i = -1; i > exponent; --i)
+         out[length++] = '0';
+      for (int i = 0; i <= last; ++i)
+         out[length++] = d[i];
+   }
+   out[length] = 0;
+   return length;
+}
+
+/// Rounds the exact value mantissa * 2^-shift (shift in 1..127) to six
+/// significant digits with round-half-to-even, as printf does in the default
+/// rounding mode. exponent is a guess of the decimal exponent, corrected here.
+/// False when the value lies outside the range handled without to_chars.
+bool roundFraction(uint64_t mantissa, int shift, int& exponent, uint32_t& digits6)
+{
+   for (int attempt = 0; attempt < 3; ++attempt)
+   {
+      if (exponent < -9 || exponent > 15)
+         return false;
+      // The value times 10^scale has six digits before the point.
+      const int scale = 5 - exponent;
+      uint64_t whole;
+      int versusHalf; // discarded part against one half: <0, 0, >0
+      if (scale >= 0)
+      {
+         // mantissa < 2^53 and 10^14 < 2^47: the product fits in 100 bits.
+         const Wide scaled = static_cast<Wide>(mantissa) * kPow10[scale];
+         const Wide rest = scaled & ((static_cast<Wide>(1) << shift) - 1);
+         const Wide half = static_cast<Wide>(1) << (shift - 1);
+         whole = static_cast<uint64_t>(scaled >> shift);
+         versusHalf = rest < half ? -1 : (rest == half ? 0 : 1);
+      }
+      else
+      {
+         const Wide divisor = static_cast<Wide>(kPow10[-scale]) << shift;
+         whole = static_cast<uint64_t>((mantissa >> shift) / kPow10[-scale]);
+         const Wide rest = static_cast<Wide>(mantissa) - static_cast<Wide>(whole) * divisor;
+         versusHalf = 2 * rest < divisor ? -1 : (2 * rest == divisor ? 0 : 1);
+      }
+      if (whole >= 1000000)
+      {
+         ++exponent;
+         continue;
+      }
+      if (whole < 100000)
+      {
+         --exponent;
+         continue;
+      }
+      if (versusHalf > 0 || (versusHalf == 0 && (whole & 1)))
+         ++whole;
+      if (whole == 1000000)
+      {
+         whole = 100000;
+         ++exponent;
+      }
+      digits6 = static_cast<uint32_t>(whole);
+      return true;
+   }
+   return false;
+}
+
+/// Decimal exponent of a positive finite value, possibly off by one (the
+/// negative powers are not exact in binary); roundFraction corrects it.
+int estimateExponent(double magnitude)
+{
+   static constexpr double kNegative[] = {1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9, 1e-10};
+   int exponent = 0;
+   if (magnitude >= 1.0)
+   {
+      while (exponent < 19 && magnitude >= static_cast<double>(kPow10[exponent + 1]))
+         ++exponent;
+   }
+   else
+   {
+      do
+         --exponent;
+      while (exponent > -10 && magnitude < kNegative[-exponent - 1]);
+   }
+   return exponent;
+}
 } // namespace
 
 namespace StrConvert
@@ -178,6 +361,88 @@ std::string formatString(const char* fmt, ...)
    return result;
 }
 
-std::string fromFloat(double value) { return formatString("%g", value); }
+std::string fromFloat(double value)
+{
+   char text[32];
+   const uint32_t length = formatFloat(text, value);
+   return std::string(text, length);
+}
 std::string fromInt(int64_t value) { return formatString("%lld", static_cast<long long>(value)); }
+
+uint32_t formatInt(char* out, int32_t value)
+{
+   uint32_t length = 0;
+   uint32_t magnitude = static_cast<uint32_t>(value);
+   if (value < 0)
+   {
+      out[length++] = '-';
+      magnitude = 0u - magnitude;
+   }
+   length += writeDigits(out + length, magnitude);
+   out[length] = 0;
+   return length;
+}
+
+uint32_t formatFloat(char* out, double value)
+{
+   // Every path below works on the exact binary value with integer
+   // arithmetic, so the digits are those of printf, which rounds the exact
+   // decimal expansion (ties to even in the default rounding mode).
+   uint64_t bits;
+   std::memcpy(&bits, &value, sizeof(bits));
+   const bool negative = (bits >> 63) != 0;
+   const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+   const uint64_t fraction = bits & ((uint64_t(1) << 52) - 1);
+   const double magnitude = negative ? -value : value;
+   uint32_t length = 0;
+   if (biased != 0x7ff && magnitude < 18446744073709551616.0)
+   {
+      const uint64_t whole = static_cast<uint64_t>(magnitude);
+      if (static_cast<double>(whole) == magnitude)
+      {
+         // Integral values, the common case in scripts.
+         if (negative)
+            out[length++] = '-';
+         if (whole < 1000000)
+         {
+            length += writeDigits(out + length, whole);
+            out[length] = 0;
+            return length;
+         }
+         int exponent = 6;
+         while (exponent < 19 && whole >= kPow10[exponent + 1])
+            ++exponent;
+         const uint64_t unit = kPow10[exponent - 5];
+         uint64_t digits6 = whole / unit;
+         const uint64_t rest = whole - digits6 * unit;
+         const uint64_t half = unit / 2; // unit is even
+         if (rest > half || (rest == half && (digits6 & 1)))
+            ++digits6;
+         if (digits6 == 1000000)
+         {
+            digits6 = 100000;
+            ++exponent;
+         }
+         return writeSixDigits(out, length, static_cast<uint32_t>(digits6), exponent);
+      }
+      if (biased != 0 && magnitude >= 1e-9)
+      {
+         // Non-integral normal value: mantissa * 2^-shift with shift >= 1
+         // (every double from 2^52 up is integral) and at most 52 + 30.
+         int exponent = estimateExponent(magnitude);
+         uint32_t digits6;
+         if (roundFraction(fraction | (uint64_t(1) << 52), 1075 - biased, exponent, digits6))
+         {
+            if (negative)
+               out[length++] = '-';
+            return writeSixDigits(out, length, digits6, exponent);
+         }
+      }
+   }
+   // NaN, infinities, denormals and tiny values: to_chars with general
+   // format and precision 6 is defined as "%g" in the C locale.
+   const std::to_chars_result r = std::to_chars(out, out + 31, value, std::chars_format::general, 6);
+   *r.ptr = 0;
+   return static_cast<uint32_t>(r.ptr - out);
+}
 } // namespace StrConvert

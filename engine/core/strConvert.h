@@ -24,4 +24,10 @@ std::string formatString(const char* fmt, ...) __attribute__((format(printf, 1, 
 /// "%g" and "%d" forms used throughout the console.
 std::string fromFloat(double value);
 std::string fromInt(int64_t value);
+
+/// "%d" into out (room for 12 bytes); returns the length, terminated.
+uint32_t formatInt(char* out, int32_t value);
+/// Exactly what snprintf(out, 32, "%g", value) writes in the C locale, for
+/// every double; returns the length, terminated. out has room for 32 bytes.
+uint32_t formatFloat(char* out, double value);
 }
