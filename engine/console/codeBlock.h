@@ -209,6 +209,9 @@ public:
    void armAllLines();
    void disarmAllLines();
 
+   /// Whether units verified from now on get fused instructions (on by
+   /// default; tests compare both ways).
+   static void setInstructionFusion(bool on);
    static void setObjectHooks(ScriptObjectHooks* hooks);
    static ScriptObjectHooks* getObjectHooks();
    static void setDebugHooks(ScriptDebugHooks* hooks);

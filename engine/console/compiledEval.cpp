@@ -78,6 +78,18 @@ enum FusedOpcode : uint32_t
    FOP_FIELD_STORE_KEPT,                // FIELD_PICK f, TEXT_JOIN_TERMINATED, FIELD_WRITE_TEXT, TEXT_DISCARD
    FOP_FLOAT_ARG,                       // FLOAT_TO_TEXT, ARG_PUSH
    FOP_INT_ARG,                         // INT_TO_TEXT, ARG_PUSH
+   // CONST_FLOAT k, VAR_PICK s, VAR_READ_FLOAT, FLOAT_EQ..FLOAT_NE, JUMP_IF_ZERO / JUMP_IF_NONZERO t
+   FOP_VAR_CONST_EQ_JUMP,
+   FOP_VAR_CONST_GT_JUMP,
+   FOP_VAR_CONST_GE_JUMP,
+   FOP_VAR_CONST_LT_JUMP,
+   FOP_VAR_CONST_LE_JUMP,
+   FOP_VAR_CONST_NE_JUMP,
+   // CONST_FLOAT k, VAR_PICK_NEW s, VAR_READ_FLOAT, FLOAT_ADD..FLOAT_DIV, VAR_WRITE_FLOAT, FLOAT_DISCARD
+   FOP_VAR_CONST_ADD,
+   FOP_VAR_CONST_SUB,
+   FOP_VAR_CONST_MUL,
+   FOP_VAR_CONST_DIV,
    FOP_END
 };
 static_assert(FOP_END <= 256, "fused opcodes must fit the 8 bits a breakpoint keeps");
@@ -111,6 +123,7 @@ constexpr uint32_t kLocalStackSize = 1u << 20;
 VariableEntry* gLocalStack[kLocalStackSize];
 uint32_t gLocalTop = 0;
 
+bool gFuseInstructions = true;
 ScriptObjectHooks* gObjectHooks = nullptr;
 ScriptDebugHooks* gDebugHooks = nullptr;
 TaggedStringAdder gTaggedStringAdder = nullptr;
@@ -340,6 +353,7 @@ INTERP_NOINLINE CommandResult callCommand(NamespaceEntry* entry, const CodeBlock
 // ---- hooks and process-wide state ---------------------------------------------
 
 CodeBlock* CodeBlock::getCurrentBlock() { return gCurrentBlock; }
+void CodeBlock::setInstructionFusion(bool on) { gFuseInstructions = on; }
 void CodeBlock::setObjectHooks(ScriptObjectHooks* hooks) { gObjectHooks = hooks; }
 ScriptObjectHooks* CodeBlock::getObjectHooks() { return gObjectHooks; }
 void CodeBlock::setDebugHooks(ScriptDebugHooks* hooks) { gDebugHooks = hooks; }
@@ -588,7 +602,8 @@ bool CodeBlock::verify()
    mFunctions = std::move(functions);
    mParamLocals = std::move(paramLocals);
    mVerified = true;
-   fuseInstructions();
+   if (gFuseInstructions)
+      fuseInstructions();
    return true;
 }
 
@@ -1026,6 +1041,45 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
          ip += 2;                                                                         \
       NEXT_INSTRUCTION;                                                                   \
    } while (0)
+// A variable (picked from the slot in the third word) against the constant
+// in the first; the jump opcode is never fused over, so it can be read.
+// A variable (picked from the slot in the third word) against the constant
+// in the first; the jump opcode is never fused over, so it can be read. The
+// value goes through no stack: what the sequence leaves above the top of the
+// float stack is never read.
+#define VAR_CONST_COMPARE_JUMP(op)                                                        \
+   do                                                                                     \
+   {                                                                                      \
+      const double k_ = floats[words[ip]];                                                \
+      PICK_VARIABLE(words[ip + 2], false);                                                \
+      const VariableEntry* e_ = gEvalState.selectedVariable;                              \
+      const double v_ = e_ && e_->kind < 0 ? e_->floatValue : gEvalState.getFloatVariable(); \
+      if ((v_ op k_) == (words[ip + 5] == OP_JUMP_IF_NONZERO))                            \
+         ip = words[ip + 6];                                                              \
+      else                                                                                \
+         ip += 7;                                                                         \
+      NEXT_INSTRUCTION;                                                                   \
+   } while (0)
+#define VAR_CONST_UPDATE(op)                                                              \
+   do                                                                                     \
+   {                                                                                      \
+      const double k_ = floats[words[ip]];                                                \
+      PICK_VARIABLE(words[ip + 2], true);                                                 \
+      ip += 7;                                                                            \
+      VariableEntry* e_ = gEvalState.selectedVariable;                                    \
+      if (INTERP_LIKELY(e_ && e_->kind == VariableEntry::KindFloat))                      \
+      {                                                                                   \
+         const double v_ = e_->floatValue op k_;                                          \
+         e_->floatValue = v_;                                                             \
+         e_->intValue = wordFromFloat(v_);                                                \
+         NEXT_INSTRUCTION;                                                                \
+      }                                                                                   \
+      READ_FLOAT_STEP();                                                                  \
+      FLOAT_AT(floatTop) = FLOAT_AT(floatTop) op k_;                                      \
+      WRITE_FLOAT_STEP();                                                                 \
+      --floatTop;                                                                         \
+      NEXT_INSTRUCTION;                                                                   \
+   } while (0)
 // Selects the variable of a slot. A local found once in this call stays
 // valid for the rest of it: frames only ever gain entries.
 #define PICK_VARIABLE(slotIndex, create)                                                     \
@@ -1067,6 +1121,9 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
       T(FOP_MUL_WRITE_POP), T(FOP_DIV_WRITE_POP), T(FOP_EQ_JUMP), T(FOP_GT_JUMP), T(FOP_GE_JUMP), T(FOP_LT_JUMP),
       T(FOP_LE_JUMP), T(FOP_NE_JUMP), T(FOP_PICK_OBJECT), T(FOP_FIELD_READ_INT), T(FOP_FIELD_READ_FLOAT),
       T(FOP_FIELD_READ_TEXT), T(FOP_FIELD_STORE_KEPT), T(FOP_FLOAT_ARG), T(FOP_INT_ARG),
+      T(FOP_VAR_CONST_EQ_JUMP), T(FOP_VAR_CONST_GT_JUMP), T(FOP_VAR_CONST_GE_JUMP), T(FOP_VAR_CONST_LT_JUMP),
+      T(FOP_VAR_CONST_LE_JUMP), T(FOP_VAR_CONST_NE_JUMP), T(FOP_VAR_CONST_ADD), T(FOP_VAR_CONST_SUB),
+      T(FOP_VAR_CONST_MUL), T(FOP_VAR_CONST_DIV),
 #undef T
    };
 #endif
@@ -1493,6 +1550,26 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
          gStringStack.pushArgument();
          ++ip;
          NEXT_INSTRUCTION;
+      case FOP_VAR_CONST_EQ_JUMP: INTERP_TARGET(FOP_VAR_CONST_EQ_JUMP)
+         VAR_CONST_COMPARE_JUMP(==);
+      case FOP_VAR_CONST_GT_JUMP: INTERP_TARGET(FOP_VAR_CONST_GT_JUMP)
+         VAR_CONST_COMPARE_JUMP(>);
+      case FOP_VAR_CONST_GE_JUMP: INTERP_TARGET(FOP_VAR_CONST_GE_JUMP)
+         VAR_CONST_COMPARE_JUMP(>=);
+      case FOP_VAR_CONST_LT_JUMP: INTERP_TARGET(FOP_VAR_CONST_LT_JUMP)
+         VAR_CONST_COMPARE_JUMP(<);
+      case FOP_VAR_CONST_LE_JUMP: INTERP_TARGET(FOP_VAR_CONST_LE_JUMP)
+         VAR_CONST_COMPARE_JUMP(<=);
+      case FOP_VAR_CONST_NE_JUMP: INTERP_TARGET(FOP_VAR_CONST_NE_JUMP)
+         VAR_CONST_COMPARE_JUMP(!=);
+      case FOP_VAR_CONST_ADD: INTERP_TARGET(FOP_VAR_CONST_ADD)
+         VAR_CONST_UPDATE(+);
+      case FOP_VAR_CONST_SUB: INTERP_TARGET(FOP_VAR_CONST_SUB)
+         VAR_CONST_UPDATE(-);
+      case FOP_VAR_CONST_MUL: INTERP_TARGET(FOP_VAR_CONST_MUL)
+         VAR_CONST_UPDATE(*);
+      case FOP_VAR_CONST_DIV: INTERP_TARGET(FOP_VAR_CONST_DIV)
+         VAR_CONST_UPDATE(/);
 
       case OP_TEXT_TO_INT: INTERP_TARGET(OP_TEXT_TO_INT)
          INT_PUSH(static_cast<uint32_t>(StrConvert::toInt(gStringStack.currentText())));
@@ -1778,6 +1855,8 @@ leave:
 #undef FIELD_READ_TEXT_STEP
 #undef FIELD_WRITE_TEXT_STEP
 #undef FLOAT_COMPARE_JUMP
+#undef VAR_CONST_COMPARE_JUMP
+#undef VAR_CONST_UPDATE
    // Compiled code leaves every stack as it found it; code from a damaged
    // file may not, and must not shift the stacks of the code that called it.
    gIntTop = entryIntTop;
@@ -1855,12 +1934,16 @@ void CodeBlock::fuseInstructions()
    };
    auto isJumpOnResult = [](uint32_t op) { return op == OP_JUMP_IF_ZERO || op == OP_JUMP_IF_NONZERO; };
 
-   // Forward, so the instructions after `at` are still the file's.
+   // Forward, so the instructions after `at` are still the file's. Handlers
+   // read only the operands of the words they cover, never their opcodes
+   // (those may be fused heads themselves), except for the conditional jumps
+   // after a comparison and the TEXT_TO_* / TEXT_DISCARD after a call, which
+   // are never fused.
    for (uint32_t at = 0, size = 0; at < n; at += size)
    {
       const uint32_t op = w[at];
       size = sizeAt(at);
-      uint32_t f[4];
+      uint32_t f[5];
       uint32_t fused = 0;
       switch (op)
       {
@@ -1878,10 +1961,18 @@ void CodeBlock::fuseInstructions()
             fused = FOP_PICK_READ_TEXT;
          break;
       case OP_CONST_FLOAT:
-         if (next(at, 2, f) && f[1] == OP_VAR_READ_FLOAT)
-            fused = f[0] == OP_VAR_PICK ? uint32_t(FOP_CONST_PICK_READ_FLOAT)
-                    : f[0] == OP_VAR_PICK_NEW ? uint32_t(FOP_CONST_PICK_NEW_READ_FLOAT)
-                                              : 0u;
+         if (!next(at, 2, f) || f[1] != OP_VAR_READ_FLOAT || (f[0] != OP_VAR_PICK && f[0] != OP_VAR_PICK_NEW))
+            break;
+         // A variable compared with a constant to branch (loop tests), or
+         // changed by a constant (counters).
+         if (f[0] == OP_VAR_PICK && next(at, 4, f) && f[2] >= OP_FLOAT_EQ && f[2] <= OP_FLOAT_NE &&
+             isJumpOnResult(f[3]))
+            fused = FOP_VAR_CONST_EQ_JUMP + (f[2] - OP_FLOAT_EQ);
+         else if (f[0] == OP_VAR_PICK_NEW && next(at, 5, f) && f[2] >= OP_FLOAT_ADD && f[2] <= OP_FLOAT_DIV &&
+                  f[3] == OP_VAR_WRITE_FLOAT && f[4] == OP_FLOAT_DISCARD)
+            fused = FOP_VAR_CONST_ADD + (f[2] - OP_FLOAT_ADD);
+         else
+            fused = f[0] == OP_VAR_PICK ? FOP_CONST_PICK_READ_FLOAT : FOP_CONST_PICK_NEW_READ_FLOAT;
          break;
       case OP_VAR_WRITE_INT:
          if (next(at, 1, f) && f[0] == OP_INT_DISCARD)

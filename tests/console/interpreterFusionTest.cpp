@@ -1,0 +1,116 @@
+// Fused instructions against the plain sequences they replace: every script
+// here runs once with fusion and once without, and must give the same
+// result and console output (and the known result where one is given).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/codeBlock.h"
+#include "console/console.h"
+#include "console/consoleInternal.h"
+#include "console/stringStack.h"
+#include "simFixture.h"
+#include "support/consoleCapture.h"
+
+namespace
+{
+class InterpreterFusion : public SimFixture
+{
+protected:
+   void TearDown() override
+   {
+      CodeBlock::setInstructionFusion(true);
+      EXPECT_EQ(CodeBlock::callDepth(), 0u);
+      EXPECT_EQ(CodeBlock::floatStackDepth(), 0u);
+      EXPECT_EQ(CodeBlock::intStackDepth(), 0u);
+      EXPECT_EQ(gEvalState.stack.size(), 0u);
+      EXPECT_EQ(gStringStack.startDepth(), 0u);
+      SimFixture::TearDown();
+   }
+
+   struct Run
+   {
+      std::string result;
+      std::vector<std::string> output;
+   };
+   static Run run(const char* script, bool fused)
+   {
+      CodeBlock::setInstructionFusion(fused);
+      ConsoleCapture capture;
+      Run r;
+      r.result = Con::evalText(script);
+      for (const auto& line : capture.lines())
+         r.output.push_back(line.text);
+      return r;
+   }
+};
+} // namespace
+
+TEST_F(InterpreterFusion, FusedAndPlainSequencesAgree)
+{
+   struct Case
+   {
+      const char* script;
+      const char* expected; // nullptr: only the two runs are compared
+   } cases[] = {
+      // Variable reads, arithmetic written back, both write kinds.
+      {"function fz1(%a, %b) { %c = %a * %b; %d = %c - %a; %e = %d / 4; %f = %e + 0.5; %g = %a % 4;"
+       " return %c SPC %d SPC %e SPC %f SPC %g; } return fz1(6, 7);",
+       "42 36 9 9.5 2"},
+      // Comparisons with constants and with variables, taken and not.
+      {"function fz2(%x) { %r = \"\"; if (%x < 3) %r = %r @ \"lt\"; if (%x <= 3) %r = %r @ \"le\";"
+       " if (%x > 3) %r = %r @ \"gt\"; if (%x >= 3) %r = %r @ \"ge\"; if (%x == 3) %r = %r @ \"eq\";"
+       " if (%x != 3) %r = %r @ \"ne\"; %y = 3; if (%x < %y) %r = %r @ \"A\"; if (%x <= %y) %r = %r @ \"B\";"
+       " if (%x > %y) %r = %r @ \"C\"; if (%x >= %y) %r = %r @ \"D\"; if (%x == %y) %r = %r @ \"E\";"
+       " if (%x != %y) %r = %r @ \"F\"; return %r; } return fz2(2) SPC fz2(3) SPC fz2(4);",
+       "ltleneABF legeeqBDE gtgeneCDF"},
+      // Loops counting with every update and test form.
+      {"function fz3() { %r = 0; for (%i = 0; %i < 10; %i++) %r += %i; for (%i = 10; %i > 0; %i--) %r += %i;"
+       " for (%i = 1; %i <= 64; %i *= 2) %r += %i; for (%i = 64; %i >= 1; %i /= 2) %r += %i;"
+       " %i = 0; while (%i != 5) %i++; %r += %i; %j = 0; while (%j == 0) %j++; %k = 7; %k -= 2.5;"
+       " return %r SPC %j SPC %k; } return fz3();",
+       "359 1 4.5"},
+      // Counters that start as integers or texts and become floats.
+      {"function fz4(%s) { %n = %s; %n++; %m = 5; %m += 0.25; %t = \"abc\"; %t++; return %n SPC %m SPC %t; }"
+       " return fz4(\"41\");",
+       "42 5.25 1"},
+      // Integer and text reads of locals and globals.
+      {"$fzG = 12; function fz5(%n) { %m = %n | 8; %s = %n << 2; %t = %n @ \"x\"; $fzH = $fzG + %n;"
+       " return %m SPC %s SPC %t SPC $fzH SPC (%n ^ 1); } return fz5(5);",
+       "13 20 5x 17 4"},
+      // Numeric arguments of both kinds, recursion, large and negative values.
+      {"function fz6(%a, %b) { return %a + %b; } function fz6b(%n) { if (%n < 2) return %n;"
+       " return fz6b(%n - 1) + fz6b(%n - 2); } function fz6c(%v) { return %v; }"
+       " return fz6(1.5, 2) SPC fz6b(15) SPC fz6(1000000, 1) SPC fz6(-3, 2) SPC fz6c(7 % 4) SPC fz6c(-7 & -1);",
+       "3.5 610 1e+06 -1 3 -7"},
+      // Parameters: a repeated name, a missing argument, indexed names and
+      // eval reach the same entries as plain uses.
+      {"function fz7(%a, %a) { return %a; } function fz7b(%a, %b) { return %b @ \"|\"; }"
+       " function fz7c() { %a[1] = \"x\"; %a1 = %a1 @ \"y\"; return %a[1]; }"
+       " function fz7d() { %q = 1; eval(\"%q = %q + 41;\"); return %q; }"
+       " return fz7(1, 2) SPC fz7b(1) SPC fz7c() SPC fz7d();",
+       "2 | xy 42"},
+      // Fields through variables holding ids, names and texts; a deleted
+      // object and a negative id read as nothing.
+      {"function fz8() { %o = new ScriptObject(FzObj); %o.count = 0;"
+       " for (%i = 0; %i < 5; %i++) %o.count = %o.count + 1; %o.label = \"n\" @ %o.count;"
+       " %v = %o.count * 2; %w = %o.count % 3; %name = \"FzObj\"; %byName = %name.count;"
+       " %text = \"\" @ %o; %byText = %text.label; %neg = -1; %none = %neg.count;"
+       " %o.delete(); %gone = %o.count;"
+       " return %v SPC %w SPC %byName SPC %byText SPC \"[\" @ %none @ \"]\" SPC \"[\" @ %gone @ \"]\"; }"
+       " return fz8();",
+       "10 2 5 n5 [] []"},
+      // Top-level code uses the same fused forms without a frame.
+      {"$fzA = 0; for ($fzI = 0; $fzI < 4; $fzI++) $fzA += $fzI * 2; return $fzA;", "12"},
+   };
+   for (const Case& c : cases)
+   {
+      const Run plain = run(c.script, false);
+      const Run fused = run(c.script, true);
+      EXPECT_EQ(fused.result, plain.result) << c.script;
+      EXPECT_EQ(fused.output, plain.output) << c.script;
+      if (c.expected)
+         EXPECT_EQ(fused.result, c.expected) << c.script;
+   }
+}
