@@ -181,13 +181,26 @@ INTERP_NOINLINE void pickVariable(InternedString name, bool create, VariableEntr
 // which every nested script call pays for. Numbers are written straight
 // into the string stack as the integer and float console types' "%d" and
 // "%g".
+// The texts of integers carry a number tag, so reading them back as numbers
+// (a call's result, a parameter) needs no parsing.
 INTERP_NOINLINE void setIntText(uint32_t word)
 {
    gStringStack.setTextLength(StrConvert::formatInt(gStringStack.textSpace(16), static_cast<int32_t>(word)));
+   gStringStack.setIntTag(static_cast<int32_t>(word));
 }
 
 INTERP_NOINLINE void setFloatText(double value)
 {
+   // Whole values below a million print as their digits, like an integer.
+   if (value > -1e6 && value < 1e6)
+   {
+      const int32_t whole = static_cast<int32_t>(value);
+      if (static_cast<double>(whole) == value && (whole != 0 || !std::signbit(value)))
+      {
+         setIntText(static_cast<uint32_t>(whole));
+         return;
+      }
+   }
    gStringStack.setTextLength(StrConvert::formatFloat(gStringStack.textSpace(32), value));
 }
 
@@ -897,10 +910,15 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
       gEvalState.pushFrame(functionName, thisNamespace);
       frame = gEvalState.topFrame();
       const uint32_t* const paramLocals = mParamLocals.data() + (function ? function->firstParam : 0);
+      // Arguments a script call pushed as integer texts arrive as integers.
+      const int64_t* const tags = argv == gStringStack.argumentVector() ? gStringStack.argumentTags() : nullptr;
       for (uint32_t i = 0; i < count; ++i)
       {
          VariableEntry* entry = frame->add(idents[words[ip + 6 + i]]);
-         entry->setStringValue(argv[i + 1]);
+         if (tags && tags[i + 1] != StringStack::kNoTag)
+            entry->setIntValue(static_cast<uint32_t>(tags[i + 1]));
+         else
+            entry->setStringValue(argv[i + 1]);
          if (function)
             locals[paramLocals[i]] = entry;
       }
@@ -1572,11 +1590,19 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
          VAR_CONST_UPDATE(/);
 
       case OP_TEXT_TO_INT: INTERP_TARGET(OP_TEXT_TO_INT)
-         INT_PUSH(static_cast<uint32_t>(StrConvert::toInt(gStringStack.currentText())));
+      {
+         int32_t tagged;
+         INT_PUSH(static_cast<uint32_t>(gStringStack.intTag(tagged) ? tagged
+                                                                     : StrConvert::toInt(gStringStack.currentText())));
          NEXT_INSTRUCTION;
+      }
       case OP_TEXT_TO_FLOAT: INTERP_TARGET(OP_TEXT_TO_FLOAT)
-         FLOAT_PUSH(StrConvert::toFloat(gStringStack.currentText()));
+      {
+         int32_t tagged;
+         FLOAT_PUSH(gStringStack.intTag(tagged) ? static_cast<double>(tagged)
+                                                : StrConvert::toFloat(gStringStack.currentText()));
          NEXT_INSTRUCTION;
+      }
       case OP_TEXT_DISCARD: INTERP_TARGET(OP_TEXT_DISCARD)
          NEXT_INSTRUCTION;
       case OP_FLOAT_TO_INT: INTERP_TARGET(OP_FLOAT_TO_INT)

@@ -144,8 +144,6 @@ void VariableEntry::setIntValue(uint32_t value)
    }
    intValue = value;
    floatValue = static_cast<double>(static_cast<int32_t>(value));
-   mText.reset();
-   mTextSize = 0;
    kind = KindInt;
 }
 
@@ -161,8 +159,6 @@ void VariableEntry::setFloatValue(double value)
    }
    floatValue = value;
    intValue = floatToWord(value);
-   mText.reset();
-   mTextSize = 0;
    kind = KindFloat;
 }
 
@@ -189,7 +185,10 @@ VariableTable::~VariableTable()
 
 size_t VariableTable::bucketOf(InternedString name) const
 {
-   return (reinterpret_cast<uintptr_t>(name) >> 2) % mBuckets.size();
+   // Names are interned, so the pointer identifies one. Scrambled and scaled
+   // to the bucket count without a division: calls look locals up often.
+   const uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(name)) * 0x9E3779B97F4A7C15ull;
+   return static_cast<size_t>(((h >> 32) * static_cast<uint64_t>(mBuckets.size())) >> 32);
 }
 
 VariableEntry* VariableTable::lookup(InternedString name) const
@@ -213,6 +212,7 @@ VariableEntry* VariableTable::add(InternedString name)
    size_t b = bucketOf(name);
    entry->next = mBuckets[b];
    mBuckets[b] = entry;
+   mUsed |= usedBit(b);
    if (++mCount > 2 * mBuckets.size())
       rehash(4 * mBuckets.size() - 1);
    return entry;
@@ -222,6 +222,7 @@ void VariableTable::rehash(size_t bucketCount)
 {
    std::vector<VariableEntry*> old(bucketCount, nullptr);
    old.swap(mBuckets);
+   mUsed = ~uint64_t(0);
    for (VariableEntry* head : old)
       while (head)
       {
@@ -255,8 +256,14 @@ const char* VariableTable::getVar(InternedString name, bool* found) const
 
 void VariableTable::reset()
 {
-   for (VariableEntry*& head : mBuckets)
-      while (head)
+   // Visits only buckets that took an entry: a call's frame mostly holds a
+   // few.
+   size_t left = mCount;
+   for (size_t b = 0; left && b < mBuckets.size(); ++b)
+   {
+      if (!(mUsed & usedBit(b)))
+         continue;
+      for (VariableEntry*& head = mBuckets[b]; head; --left)
       {
          VariableEntry* e = head;
          head = e->next;
@@ -271,9 +278,11 @@ void VariableTable::reset()
          e->next = mFree;
          mFree = e;
       }
+   }
    if (mBuckets.size() != kInitialVariableBuckets)
       mBuckets.assign(kInitialVariableBuckets, nullptr);
    mCount = 0;
+   mUsed = 0;
 }
 
 void VariableTable::deleteMatching(const char* pattern)

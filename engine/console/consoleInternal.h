@@ -45,7 +45,8 @@ public:
 
 private:
    friend class VariableTable;
-   // Text value; grows in steps of 16 and is never shrunk while the entry lives.
+   // Text value; grows in steps of 16 and is never shrunk while the entry
+   // lives (kept while the entry holds a number, for the next text).
    std::unique_ptr<char[]> mText;
    size_t mTextSize = 0;
 };
@@ -86,9 +87,13 @@ public:
 private:
    size_t bucketOf(InternedString name) const;
    void rehash(size_t bucketCount);
+   /// Bit of a bucket in mUsed; buckets past 63 share the top bit.
+   static uint64_t usedBit(size_t bucket) { return uint64_t(1) << (bucket < 63 ? bucket : 63); }
 
    std::vector<VariableEntry*> mBuckets;
    size_t mCount = 0;
+   // Buckets that may hold entries (see usedBit), so reset() skips the rest.
+   uint64_t mUsed = 0;
    // Entries cleared by reset(), reused by add(): a pooled frame then costs
    // no allocation per local on its next call.
    VariableEntry* mFree = nullptr;

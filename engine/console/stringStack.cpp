@@ -20,11 +20,10 @@ void StringStack::grow(size_t size)
    mBuffer = std::move(grown);
 }
 
-void StringStack::pushStart(uint32_t start)
+void StringStack::growStarts()
 {
-   if (mStartCount >= mStartStack.size())
-      mStartStack.resize(mStartStack.size() * 2);
-   mStartStack[mStartCount++] = start;
+   mStartStack.resize(mStartStack.size() * 2);
+   mStartTags.resize(mStartStack.size(), kNoTag);
 }
 
 void StringStack::releaseRetired()
@@ -41,6 +40,7 @@ void StringStack::setText(const char* text)
 
 void StringStack::setInt(uint32_t value)
 {
+   dropTag();
    ensure(static_cast<size_t>(mStart) + 32);
    mLength = static_cast<uint32_t>(
       StrConvert::format(mBuffer.data() + mStart, 32, "%d", static_cast<int32_t>(value)));
@@ -48,6 +48,7 @@ void StringStack::setInt(uint32_t value)
 
 void StringStack::setFloat(double value)
 {
+   dropTag();
    ensure(static_cast<size_t>(mStart) + 32);
    mLength = static_cast<uint32_t>(StrConvert::format(mBuffer.data() + mStart, 32, "%g", value));
 }
@@ -66,20 +67,9 @@ void StringStack::keepText()
    mBuffer[mStart] = 0;
 }
 
-void StringStack::keepTextWith(char c)
+void StringStack::reportOverflow(const char* what)
 {
-   if (mStartCount >= kMaxStack)
-   {
-      Con::error("String stack overflow.");
-      return;
-   }
-   pushStart(mStart);
-   mStart += mLength;
-   ensure(static_cast<size_t>(mStart) + 1024);
-   mBuffer[mStart] = c;
-   mBuffer[mStart + 1] = 0;
-   mStart += 1;
-   mLength = 0;
+   Con::error("%s", what);
 }
 
 void StringStack::joinText()
@@ -98,6 +88,7 @@ void StringStack::joinTextTerminated()
 
 bool StringStack::compareText()
 {
+   dropTag();
    if (mStartCount == 0)
       return false;
    uint32_t previous = mStartStack[--mStartCount];
@@ -124,6 +115,7 @@ bool StringStack::compareText()
 
 void StringStack::dropText()
 {
+   dropTag();
    if (mStartCount == 0)
       return;
    mStart = mStartStack[--mStartCount];
@@ -131,29 +123,13 @@ void StringStack::dropText()
    mBuffer[mStart] = 0;
 }
 
-bool StringStack::openArgumentFrame()
-{
-   if (mFrameCount >= kMaxStack || mStartCount >= kMaxStack)
-   {
-      Con::error("String stack overflow: too many nested calls.");
-      return false;
-   }
-   if (mFrameCount >= mFrameStack.size())
-      mFrameStack.resize(mFrameStack.size() * 2);
-   mFrameStack[mFrameCount++] = mStartCount;
-   pushStart(mStart);
-   mStart += kReturnSpace;
-   mLength = 0;
-   ensure(static_cast<size_t>(mStart) + 1024);
-   mBuffer[mStart] = 0;
-   return true;
-}
 
 void StringStack::takeArguments(const char* name, uint32_t* argc, const char*** argv)
 {
    if (mFrameCount == 0)
    {
       mArgv[0] = name;
+      mArgTags[0] = kNoTag;
       *argc = 1;
       *argv = mArgv;
       return;
@@ -165,8 +141,12 @@ void StringStack::takeArguments(const char* name, uint32_t* argc, const char*** 
    if (count > kMaxArgs)
       count = kMaxArgs;
    mArgv[0] = name;
+   mArgTags[0] = kNoTag;
    for (uint32_t i = 0; i < count; ++i)
+   {
       mArgv[i + 1] = mBuffer.data() + mStartStack[frameStart + 1 + i];
+      mArgTags[i + 1] = mStartTags[frameStart + 1 + i];
+   }
    *argc = count + 1;
    *argv = mArgv;
    mStart = mStartStack[frameStart];
@@ -184,12 +164,14 @@ char* StringStack::argumentSpace(uint32_t size)
 
 char* StringStack::returnSpace(uint32_t size)
 {
+   dropTag();
    ensure(static_cast<size_t>(mStart) + size + 1024);
    return mBuffer.data() + mStart;
 }
 
 void StringStack::unwindTo(uint32_t frameDepth, uint32_t startDepth, uint32_t start)
 {
+   dropTag();
    mFrameCount = frameDepth;
    mStartCount = startDepth;
    mStart = start;

@@ -22,9 +22,30 @@ public:
    char* currentText() { return mBuffer.data() + mStart; }
    uint32_t length() const { return mLength; }
 
+   // A number tag: the current text is known to be the "%d" form of an
+   // integer, so it need not be parsed again. Every writer of the current
+   // text drops the tag; keeping and joining texts leave it, and it holds
+   // again whenever the current text is back at its start with its length
+   // (the same bytes: only texts after it were written).
+   static constexpr int64_t kNoTag = INT64_MIN;
+   void setIntTag(int32_t value)
+   {
+      mTagStart = mStart;
+      mTagLength = mLength;
+      mTagValue = value;
+   }
+   bool intTag(int32_t& value) const
+   {
+      if (mTagStart != mStart || mTagLength != mLength)
+         return false;
+      value = mTagValue;
+      return true;
+   }
+
    void setText(const char* text);
    void setText(const char* text, uint32_t length)
    {
+      dropTag();
       // The text may point into this buffer (a kept string); keep it valid
       // across a resize by copying through an offset.
       const char* base = mBuffer.data();
@@ -41,6 +62,7 @@ public:
    /// with a zero and calls setTextLength.
    char* textSpace(uint32_t room)
    {
+      dropTag();
       ensure(static_cast<size_t>(mStart) + room + 1024);
       return mBuffer.data() + mStart;
    }
@@ -49,7 +71,23 @@ public:
    void setFloat(double value);
 
    void keepText();
-   void keepTextWith(char c);
+   void keepTextWith(char c)
+   {
+      if (mStartCount >= kMaxStack)
+      {
+         reportOverflow("String stack overflow.");
+         return;
+      }
+      // An argument keeps its number tag for the call that takes it.
+      int32_t tag;
+      pushStart(mStart, intTag(tag) ? tag : kNoTag);
+      mStart += mLength;
+      ensure(static_cast<size_t>(mStart) + 1024);
+      mBuffer[mStart] = c;
+      mBuffer[mStart + 1] = 0;
+      mStart += 1;
+      mLength = 0;
+   }
    void pushArgument() { keepTextWith(0); }
    void joinText();
    void joinTextTerminated();
@@ -59,10 +97,30 @@ public:
    void dropText();
 
    /// False (with nothing changed) when 1024 frames or starts are in use.
-   bool openArgumentFrame();
+   bool openArgumentFrame()
+   {
+      if (mFrameCount >= kMaxStack || mStartCount >= kMaxStack)
+      {
+         reportOverflow("String stack overflow: too many nested calls.");
+         return false;
+      }
+      if (mFrameCount >= mFrameStack.size())
+         mFrameStack.resize(mFrameStack.size() * 2);
+      mFrameStack[mFrameCount++] = mStartCount;
+      pushStart(mStart);
+      mStart += kReturnSpace;
+      mLength = 0;
+      ensure(static_cast<size_t>(mStart) + 1024);
+      mBuffer[mStart] = 0;
+      return true;
+   }
    /// Closes the innermost frame; argv[0] = name, then the texts pushed since
    /// the frame (at most 20 kept). Pointers stay valid until the next write.
    void takeArguments(const char* name, uint32_t* argc, const char*** argv);
+   /// The vector the last takeArguments gave, and the number tag each of
+   /// its arguments had when pushed (kNoTag for none); index 0 is the name.
+   const char** argumentVector() { return mArgv; }
+   const int64_t* argumentTags() const { return mArgTags; }
 
    /// Space after the current string that survives while the current call's
    /// arguments live (reset at each entry to exec).
@@ -114,7 +172,16 @@ private:
    }
    /// Out of line: growing is rare and the callers are on the hot path.
    void grow(size_t size);
-   void pushStart(uint32_t start);
+   void pushStart(uint32_t start, int64_t tag = kNoTag)
+   {
+      if (mStartCount >= mStartStack.size())
+         growStarts();
+      mStartTags[mStartCount] = tag;
+      mStartStack[mStartCount++] = start;
+   }
+   void growStarts();
+   static void reportOverflow(const char* what);
+   void dropTag() { mTagStart = UINT32_MAX; }
 
    Buffer mBuffer;
    std::vector<Buffer> mRetired;
@@ -122,10 +189,16 @@ private:
    uint32_t mLength = 0;
    uint32_t mArgOffset = 0;
    std::vector<uint32_t> mStartStack = std::vector<uint32_t>(1024);
+   // The number tag of each kept text, beside its start.
+   std::vector<int64_t> mStartTags = std::vector<int64_t>(1024, kNoTag);
    uint32_t mStartCount = 0;
    std::vector<uint32_t> mFrameStack = std::vector<uint32_t>(1024);
    uint32_t mFrameCount = 0;
    const char* mArgv[kMaxArgs + 1];
+   int64_t mArgTags[kMaxArgs + 1];
+   uint32_t mTagStart = UINT32_MAX;
+   uint32_t mTagLength = 0;
+   int32_t mTagValue = 0;
 };
 
 /// The one string stack of the process.

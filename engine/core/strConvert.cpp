@@ -378,7 +378,16 @@ uint32_t formatInt(char* out, int32_t value)
       out[length++] = '-';
       magnitude = 0u - magnitude;
    }
-   length += writeDigits(out + length, magnitude);
+   // Counters and indexes are mostly one or two digits.
+   if (magnitude < 10)
+      out[length++] = static_cast<char>('0' + magnitude);
+   else if (magnitude < 100)
+   {
+      out[length++] = kDigitPairs[magnitude * 2];
+      out[length++] = kDigitPairs[magnitude * 2 + 1];
+   }
+   else
+      length += writeDigits(out + length, magnitude);
    out[length] = 0;
    return length;
 }
