@@ -328,16 +328,22 @@ public:
    double value;
 };
 
-class StrConstNode : public ExprNode
+/// A text written in the script (a quoted string or a bare name): the same
+/// number value and the same integer and float code for both; only how the
+/// text itself is stored and pushed differs.
+class TextConstNode : public ExprNode
 {
 public:
-   StrConstNode(const char* text, bool tagged) : str(text), tag(tagged) {}
-   uint32_t sizeExpr(Compiler& c, TypeReq type) override;
-   uint32_t emitExpression(Compiler& c, uint32_t ip, TypeReq type) override;
+   uint32_t sizeExpr(Compiler& c, TypeReq type) final;
+   uint32_t emitExpression(Compiler& c, uint32_t ip, TypeReq type) final;
    TypeReq naturalType() override { return TypeReqString; }
 
-   const char* str;
-   bool tag;
+protected:
+   virtual const char* text() const = 0;
+   /// Reserves what emitText will use; called by the sizing pass.
+   virtual void sizeText(Compiler&) {}
+   /// Emits the two words that push the text as the current string.
+   virtual uint32_t emitText(Compiler& c, uint32_t ip) = 0;
 
 private:
    double number();
@@ -345,21 +351,31 @@ private:
    bool mNumberDone = false;
 };
 
+class StrConstNode : public TextConstNode
+{
+public:
+   StrConstNode(const char* text, bool tagged) : str(text), tag(tagged) {}
+
+   const char* str;
+   bool tag;
+
+private:
+   const char* text() const override { return str; }
+   void sizeText(Compiler& c) override;
+   uint32_t emitText(Compiler& c, uint32_t ip) override;
+};
+
 /// A bare identifier used as a value: the name itself is the text.
-class ConstantNode : public ExprNode
+class ConstantNode : public TextConstNode
 {
 public:
    explicit ConstantNode(InternedString name) : value(name) {}
-   uint32_t sizeExpr(Compiler& c, TypeReq type) override;
-   uint32_t emitExpression(Compiler& c, uint32_t ip, TypeReq type) override;
-   TypeReq naturalType() override { return TypeReqString; }
 
    InternedString value;
 
 private:
-   double number();
-   double mNumber = 0;
-   bool mNumberDone = false;
+   const char* text() const override { return value; }
+   uint32_t emitText(Compiler& c, uint32_t ip) override;
 };
 
 class AssignExprNode : public ExprNode

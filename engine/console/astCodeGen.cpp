@@ -554,12 +554,12 @@ double constantNumber(const char* text, bool& warn)
 }
 } // namespace
 
-double StrConstNode::number()
+double TextConstNode::number()
 {
    if (!mNumberDone)
    {
       bool warn = false;
-      mNumber = constantNumber(str, warn);
+      mNumber = constantNumber(text(), warn);
       mNumberDone = true;
       if (warn)
          warnHere("string always evaluates to 0.");
@@ -567,7 +567,7 @@ double StrConstNode::number()
    return mNumber;
 }
 
-uint32_t StrConstNode::sizeExpr(Compiler& c, TypeReq type)
+uint32_t TextConstNode::sizeExpr(Compiler& c, TypeReq type)
 {
    switch (type)
    {
@@ -578,14 +578,14 @@ uint32_t StrConstNode::sizeExpr(Compiler& c, TypeReq type)
       c.floats().add(number());
       return 2;
    case TypeReqString:
-      c.strings().add(str, tag);
+      sizeText(c);
       return 2;
    default:
       return 0;
    }
 }
 
-uint32_t StrConstNode::emitExpression(Compiler& c, uint32_t ip, TypeReq type)
+uint32_t TextConstNode::emitExpression(Compiler& c, uint32_t ip, TypeReq type)
 {
    switch (type)
    {
@@ -596,59 +596,28 @@ uint32_t StrConstNode::emitExpression(Compiler& c, uint32_t ip, TypeReq type)
       ip = c.put(ip, OP_CONST_FLOAT);
       return c.put(ip, c.floats().add(number()));
    case TypeReqString:
-      ip = c.put(ip, tag ? OP_CONST_TAGGED : OP_CONST_TEXT);
-      return c.put(ip, c.strings().add(str, tag));
+      return emitText(c, ip);
    default:
       return ip;
    }
 }
 
-double ConstantNode::number()
+void StrConstNode::sizeText(Compiler& c)
 {
-   if (!mNumberDone)
-   {
-      bool warn = false;
-      mNumber = constantNumber(value, warn);
-      mNumberDone = true;
-      if (warn)
-         warnHere("string always evaluates to 0.");
-   }
-   return mNumber;
+   c.strings().add(str, tag);
 }
 
-uint32_t ConstantNode::sizeExpr(Compiler& c, TypeReq type)
+uint32_t StrConstNode::emitText(Compiler& c, uint32_t ip)
 {
-   switch (type)
-   {
-   case TypeReqUInt:
-      number();
-      return 2;
-   case TypeReqFloat:
-      c.floats().add(number());
-      return 2;
-   case TypeReqString:
-      return 2;
-   default:
-      return 0;
-   }
+   ip = c.put(ip, tag ? OP_CONST_TAGGED : OP_CONST_TEXT);
+   return c.put(ip, c.strings().add(str, tag));
 }
 
-uint32_t ConstantNode::emitExpression(Compiler& c, uint32_t ip, TypeReq type)
+uint32_t ConstantNode::emitText(Compiler& c, uint32_t ip)
 {
-   switch (type)
-   {
-   case TypeReqUInt:
-      ip = c.put(ip, OP_CONST_INT);
-      return c.put(ip, truncToWord(number()));
-   case TypeReqFloat:
-      ip = c.put(ip, OP_CONST_FLOAT);
-      return c.put(ip, c.floats().add(number()));
-   case TypeReqString:
-      ip = c.put(ip, OP_CONST_NAME);
-      return c.putIdent(ip, value);
-   default:
-      return ip;
-   }
+   // The name table records each use as it is emitted; sizing reserves nothing.
+   ip = c.put(ip, OP_CONST_NAME);
+   return c.putIdent(ip, value);
 }
 
 // ---- assignments ---------------------------------------------------------------------

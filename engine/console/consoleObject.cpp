@@ -125,12 +125,43 @@ void AbstractClassRep::linkNamespaceTo(AbstractClassRep* parent)
       classNamespace->linkToParent(parent->classNamespace);
 }
 
-const FieldRecord* AbstractClassRep::findFieldRecord(InternedString fieldName) const
+void AbstractClassRep::rebuildFieldLookup() const
 {
+   mLookupListData = fieldList.data();
+   mLookupListSize = fieldList.size();
+   uint32_t bits = 3;
+   while ((size_t(1) << bits) < fieldList.size() * 2)
+      ++bits;
+   mFieldSlots.assign(size_t(1) << bits, FieldSlot{});
+   mFieldSlotShift = 64 - bits;
+   mFieldSlotMask = mFieldSlots.size() - 1;
    for (const FieldRecord& field : fieldList)
-      if (field.fieldName == fieldName)
-         return &field;
-   return nullptr;
+   {
+      if (!field.fieldName)
+         continue; // found only by the scan in findFieldRecordSlow
+      size_t slot = fieldSlotOf(field.fieldName);
+      while (mFieldSlots[slot].fieldName && mFieldSlots[slot].fieldName != field.fieldName)
+         slot = (slot + 1) & mFieldSlotMask;
+      // A repeated name keeps its first field.
+      if (!mFieldSlots[slot].fieldName)
+         mFieldSlots[slot] = FieldSlot{field.fieldName, &field};
+   }
+}
+
+void AbstractClassRep::fieldListChanged() const { rebuildFieldLookup(); }
+
+const FieldRecord* AbstractClassRep::findFieldRecordSlow(InternedString fieldName) const
+{
+   if (!fieldName)
+   {
+      for (const FieldRecord& field : fieldList)
+         if (!field.fieldName)
+            return &field;
+      return nullptr;
+   }
+   if (fieldList.data() != mLookupListData || fieldList.size() != mLookupListSize)
+      rebuildFieldLookup();
+   return findFieldRecord(fieldName);
 }
 
 bool AbstractClassRep::isDerivedFrom(const AbstractClassRep* other) const
@@ -199,6 +230,7 @@ void AbstractClassRep::initializeClasses()
       building.clear();
       walk->initClass();
       walk->fieldList = building;
+      walk->rebuildFieldLookup();
    }
    building.clear();
 

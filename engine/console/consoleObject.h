@@ -128,7 +128,24 @@ public:
    /// The record of the nearest registered parent class, or none.
    virtual AbstractClassRep* parentClass() const = 0;
 
-   const FieldRecord* findFieldRecord(InternedString fieldName) const;
+   /// The first field of that name (names compare as interned pointers), or none.
+   const FieldRecord* findFieldRecord(InternedString fieldName) const
+   {
+      if (fieldList.data() != mLookupListData || fieldList.size() != mLookupListSize || !fieldName)
+         return findFieldRecordSlow(fieldName);
+      for (size_t slot = fieldSlotOf(fieldName);; slot = (slot + 1) & mFieldSlotMask)
+      {
+         const FieldSlot& entry = mFieldSlots[slot];
+         if (entry.fieldName == fieldName)
+            return entry.field;
+         if (!entry.fieldName)
+            return nullptr;
+      }
+   }
+   /// Code that edits fieldList after initializeClasses calls this so that
+   /// findFieldRecord sees the edit (growing or shrinking the list is also
+   /// noticed on its own).
+   void fieldListChanged() const;
    /// True when this class is `other` or derives from it.
    bool isDerivedFrom(const AbstractClassRep* other) const;
 
@@ -153,6 +170,35 @@ public:
 protected:
    /// Namespace link of a class under its parent class (initClass step one).
    void linkNamespaceTo(AbstractClassRep* parent);
+
+private:
+   struct FieldSlot
+   {
+      InternedString fieldName = nullptr; // none: an empty slot
+      const FieldRecord* field = nullptr;
+   };
+
+   // Script field access looks fields up on every read and write; GUI
+   // classes have dozens of fields, so the lookup hashes the interned name
+   // pointer into an open-addressing table instead of scanning the list.
+   // The table remembers which list it was built from and is rebuilt when
+   // the list has moved or changed size.
+   void rebuildFieldLookup() const;
+   /// Rebuilds a stale table first; also the lookup of an unnamed field.
+   [[gnu::noinline]] const FieldRecord* findFieldRecordSlow(InternedString fieldName) const;
+   size_t fieldSlotOf(InternedString fieldName) const
+   {
+      // Fibonacci hashing: the high bits of the product mix every bit of the pointer.
+      return static_cast<size_t>((static_cast<uint64_t>(reinterpret_cast<uintptr_t>(fieldName)) *
+                                  0x9E3779B97F4A7C15ull) >>
+                                 mFieldSlotShift);
+   }
+
+   mutable std::vector<FieldSlot> mFieldSlots; // power-of-two size (8 or more), at most half full
+   mutable const FieldRecord* mLookupListData = nullptr;
+   mutable size_t mLookupListSize = SIZE_MAX; // no list has this size: the first lookup builds the table
+   mutable size_t mFieldSlotMask = 0;
+   mutable uint32_t mFieldSlotShift = 0;
 };
 
 template <class T>

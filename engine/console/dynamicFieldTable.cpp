@@ -1,6 +1,7 @@
 #include "console/dynamicFieldTable.h"
 
 #include <cstdint>
+#include <cstring>
 
 size_t DynamicFieldTable::bucketOf(InternedString slotName)
 {
@@ -18,17 +19,37 @@ const char* DynamicFieldTable::get(InternedString slotName) const
 void DynamicFieldTable::set(InternedString slotName, const char* value)
 {
    std::vector<Entry>& bucket = mBuckets[bucketOf(slotName)];
+   const bool removing = !value || !value[0];
    for (auto it = bucket.begin(); it != bucket.end(); ++it)
       if (it->slotName == slotName)
       {
-         if (value && value[0])
-            it->value = value;
-         else
+         if (removing)
             bucket.erase(it);
+         else
+         {
+            // Scripts rewrite the same fields over and over (counters,
+            // states): a value no longer than the old one is copied over it
+            // in place. memmove: the new value may be a piece of the old one.
+            // A longer one reuses the storage when it fits (assign does).
+            std::string& stored = it->value;
+            const size_t length = std::strlen(value);
+            if (length <= stored.size())
+            {
+               std::memmove(stored.data(), value, length);
+               stored.resize(length);
+            }
+            else
+               stored.assign(value, length);
+         }
          return;
       }
-   if (value && value[0])
-      bucket.push_back(Entry{slotName, value});
+   if (!removing)
+      add(bucket, slotName, value);
+}
+
+void DynamicFieldTable::add(std::vector<Entry>& bucket, InternedString slotName, const char* value)
+{
+   bucket.push_back(Entry{slotName, value});
 }
 
 bool DynamicFieldTable::empty() const { return size() == 0; }

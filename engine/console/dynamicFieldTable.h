@@ -36,6 +36,8 @@ public:
 
 private:
    static size_t bucketOf(InternedString slotName);
+   // Out of line: keeps the common path of set (replacing a value) short.
+   [[gnu::noinline]] static void add(std::vector<Entry>& bucket, InternedString slotName, const char* value);
 
    // Newest entry last in each bucket.
    std::array<std::vector<Entry>, kBucketCount> mBuckets;

@@ -25,14 +25,6 @@ void SimIdDictionary::remove(SimObject* object)
       }
 }
 
-SimObject* SimIdDictionary::find(uint32_t id) const
-{
-   for (SimObject* walk = mBuckets[id & (kBucketCount - 1)]; walk; walk = walk->nextInIdBucket)
-      if (walk->objectId == id)
-         return walk;
-   return nullptr;
-}
-
 // ---- SimNameDictionary -------------------------------------------------------------
 
 void SimNameDictionary::insert(SimObject* object)

@@ -6,9 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "console/simObject.h"
 #include "core/stringTable.h"
-
-class SimObject;
 
 class SimIdDictionary
 {
@@ -18,7 +17,14 @@ public:
    SimIdDictionary();
    void insert(SimObject* object);
    void remove(SimObject* object);
-   SimObject* find(uint32_t id) const;
+   /// Inline: scripts look objects up by id on every field access.
+   SimObject* find(uint32_t id) const
+   {
+      for (SimObject* walk = mBuckets[id & (kBucketCount - 1)]; walk; walk = walk->nextInIdBucket)
+         if (walk->objectId == id)
+            return walk;
+      return nullptr;
+   }
 
 private:
    // Chained through SimObject::nextInIdBucket, newest at the head.

@@ -15,8 +15,15 @@
 
 namespace
 {
+// The id table of the running object system, or none. A plain pointer
+// (constant-initialised) because lookups by id run on every script field
+// access and should not pay for the guarded static below.
+SimIdDictionary* gIdDictionary = nullptr;
+
 struct SimState
 {
+   ~SimState() { gIdDictionary = nullptr; }
+
    bool initialized = false;
    std::unique_ptr<SimIdDictionary> ids;
    std::unique_ptr<SimNameDictionary> names;
@@ -72,6 +79,7 @@ void init()
    resetEventQueue();
    s.ids = std::make_unique<SimIdDictionary>();
    s.names = std::make_unique<SimNameDictionary>();
+   gIdDictionary = s.ids.get();
    s.initialized = true;
    installObjectHooks();
 
@@ -106,6 +114,7 @@ void shutdown()
       root->deleteSelf();
    resetEventQueue();
    removeObjectHooks();
+   gIdDictionary = nullptr;
    s.ids.reset();
    s.names.reset();
    s.initialized = false;
@@ -115,11 +124,7 @@ bool isInitialized() { return state().initialized; }
 
 // ---- lookup -------------------------------------------------------------------------------
 
-SimObject* lookupObjectById(uint32_t id)
-{
-   SimState& s = state();
-   return s.ids ? s.ids->find(id) : nullptr;
-}
+SimObject* lookupObjectById(uint32_t id) { return gIdDictionary ? gIdDictionary->find(id) : nullptr; }
 
 SimObject* lookupObject(const char* text)
 {

@@ -34,11 +34,11 @@ std::string relativeFilename(const std::string& value)
    std::string docRoot = Con::getVar("$DocRoot");
    if (!docRoot.empty() && value.size() >= docRoot.size() &&
        StrUtil::startsWithNoCase(value.c_str(), docRoot.c_str()))
-      return "." + value.substr(docRoot.size() - 1);
+      return std::string(1, '.').append(value, docRoot.size() - 1);
    std::string modRoot = Con::getVar("$ModRoot");
    if (!modRoot.empty() && value.size() >= modRoot.size() &&
        StrUtil::startsWithNoCase(value.c_str(), modRoot.c_str()))
-      return "~" + value.substr(modRoot.size() - 1);
+      return std::string(1, '~').append(value, modRoot.size() - 1);
    return value;
 }
 
@@ -49,7 +49,9 @@ char* fieldBase(SimObject* object, const FieldRecord& field)
    return reinterpret_cast<char*>(object) + field.byteOffset;
 }
 
-InternedString indexedName(InternedString fieldName, const char* arrayText, bool insert)
+// The helpers below keep the rare paths of field access out of line, so
+// that the common one (a plain dynamic field) stays short.
+[[gnu::noinline]] InternedString indexedName(InternedString fieldName, const char* arrayText, bool insert)
 {
    std::string key = std::string(fieldName) + arrayText;
    if (insert)
@@ -57,7 +59,34 @@ InternedString indexedName(InternedString fieldName, const char* arrayText, bool
    return StringTable::instance() ? StringTable::instance()->find(key) : nullptr;
 }
 
-;
+[[gnu::noinline]] const char* declaredFieldText(SimObject* object, const FieldRecord& field, const char* arrayText)
+{
+   if (!field.holdsValue())
+      return "";
+   int index = 0;
+   if (arrayText)
+   {
+      index = StrConvert::toInt(arrayText);
+      if (index < 0 || index >= field.elementCount)
+         return "";
+   }
+   else if (field.elementCount != 1)
+      return "";
+   return Con::getTypeText(field.typeId, fieldBase(object, field), index, field.enumTable, field.flagMask);
+}
+
+[[gnu::noinline]] void setDeclaredFieldText(SimObject* object, const FieldRecord& field, const char* arrayText,
+                                            const char* value)
+{
+   if (!field.holdsValue())
+      return;
+   int index = arrayText ? StrConvert::toInt(arrayText) : 0;
+   if (index >= 0 && index < field.elementCount)
+   {
+      const char* argv[1] = {value};
+      Con::setTypeText(field.typeId, fieldBase(object, field), index, 1, argv, field.enumTable, field.flagMask);
+   }
+}
 
 /// Links `child` under `parent` unless that would close a loop in the
 /// namespace chain (a script naming a class's own ancestor as its class):
@@ -341,25 +370,12 @@ const char* SimObject::getFieldText(InternedString fieldName, const char* arrayT
 {
    if (!fieldName)
       return "";
-   bool indexed = arrayText && arrayText[0];
+   const bool indexed = arrayText && arrayText[0];
    if (isFlagSet(FlagStaticFieldsOpen))
    {
       AbstractClassRep* rep = classRecord();
       if (const FieldRecord* field = rep ? rep->findFieldRecord(fieldName) : nullptr)
-      {
-         if (!field->holdsValue())
-            return "";
-         int index = 0;
-         if (indexed)
-         {
-            index = StrConvert::toInt(arrayText);
-            if (index < 0 || index >= field->elementCount)
-               return "";
-         }
-         else if (field->elementCount != 1)
-            return "";
-         return Con::getTypeText(field->typeId, fieldBase(this, *field), index, field->enumTable, field->flagMask);
-      }
+         return declaredFieldText(this, *field, indexed ? arrayText : nullptr);
    }
    if (isFlagSet(FlagDynamicFieldsOpen) && dynamicFields)
    {
@@ -376,22 +392,13 @@ void SimObject::setFieldText(InternedString fieldName, const char* arrayText, co
       return;
    if (!value)
       value = "";
-   bool indexed = arrayText && arrayText[0];
+   const bool indexed = arrayText && arrayText[0];
    if (isFlagSet(FlagStaticFieldsOpen))
    {
       AbstractClassRep* rep = classRecord();
       if (const FieldRecord* field = rep ? rep->findFieldRecord(fieldName) : nullptr)
       {
-         if (field->holdsValue())
-         {
-            int index = indexed ? StrConvert::toInt(arrayText) : 0;
-            if (index >= 0 && index < field->elementCount)
-            {
-               const char* argv[1] = {value};
-               Con::setTypeText(field->typeId, fieldBase(this, *field), index, 1, argv, field->enumTable,
-                                field->flagMask);
-            }
-         }
+         setDeclaredFieldText(this, *field, indexed ? arrayText : nullptr, value);
          onFieldModified(fieldName);
          return;
       }

@@ -30,13 +30,12 @@ public:
    static constexpr int64_t kNoTag = INT64_MIN;
    void setIntTag(int32_t value)
    {
-      mTagStart = mStart;
-      mTagLength = mLength;
+      mTagKey = tagKey();
       mTagValue = value;
    }
    bool intTag(int32_t& value) const
    {
-      if (mTagStart != mStart || mTagLength != mLength)
+      if (mTagKey != tagKey())
          return false;
       value = mTagValue;
       return true;
@@ -181,13 +180,16 @@ private:
    }
    void growStarts();
    static void reportOverflow(const char* what);
-   void dropTag() { mTagStart = UINT32_MAX; }
+   void dropTag() { mTagKey = kNoTagKey; }
+   uint64_t tagKey() const { return (static_cast<uint64_t>(mStart) << 32) | mLength; }
 
    Buffer mBuffer;
    std::vector<Buffer> mRetired;
+   // Not side by side: a tag check reads them separately, and one wide read
+   // of two fields just written separately stalls the processor.
    uint32_t mStart = 0;
-   uint32_t mLength = 0;
    uint32_t mArgOffset = 0;
+   uint32_t mLength = 0;
    std::vector<uint32_t> mStartStack = std::vector<uint32_t>(1024);
    // The number tag of each kept text, beside its start.
    std::vector<int64_t> mStartTags = std::vector<int64_t>(1024, kNoTag);
@@ -196,8 +198,9 @@ private:
    uint32_t mFrameCount = 0;
    const char* mArgv[kMaxArgs + 1];
    int64_t mArgTags[kMaxArgs + 1];
-   uint32_t mTagStart = UINT32_MAX;
-   uint32_t mTagLength = 0;
+   // Start and length of the tagged text, written at once; kNoTagKey none.
+   static constexpr uint64_t kNoTagKey = ~uint64_t(0);
+   uint64_t mTagKey = kNoTagKey;
    int32_t mTagValue = 0;
 };
 

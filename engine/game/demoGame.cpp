@@ -209,6 +209,9 @@ void DemoGame::mainLoop()
 {
    while (running)
    {
+      // A termination signal quits the way the script's quit() does.
+      if (Platform::takeQuitSignal())
+         Platform::postQuit();
       processJournal();
       Platform::process();
       RemoteConsoleServer::get()->process();

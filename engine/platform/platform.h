@@ -116,4 +116,13 @@ namespace Platform
 {
 /// The lock file singleInstanceCheck uses for a title.
 std::string singleInstanceLockPath(std::string_view title);
+
+/// Termination signals (TERM, INT, HUP) become quit requests that the main
+/// loop takes with takeQuitSignal. A game that has not quit 2 seconds after
+/// the first, or that gets a second, ends at once with 128 + the signal's
+/// number. Installed by platformStart, removed by platformShutdown.
+void installQuitSignals();
+void removeQuitSignals();
+/// True once after each quit request that arrived by signal.
+bool takeQuitSignal();
 } // namespace Platform

@@ -56,6 +56,25 @@ class RegistryLoner : public RegistryBase
 };
 IMPLEMENT_CONOBJECT(RegistryLoner);
 
+// Many fields, as GUI controls have: lookups go through the hashed table.
+class RegistryWide : public SimObject
+{
+   DECLARE_CONOBJECT(RegistryWide, SimObject);
+
+   static constexpr int kFieldCount = 40;
+   static void declareFields()
+   {
+      Parent::declareFields();
+      for (int i = 0; i < kFieldCount; ++i)
+         declareField(("wide" + std::to_string(i)).c_str(), TypeS32,
+                      Offset(values, RegistryWide) + static_cast<size_t>(i) * sizeof(int32_t));
+      declareField("wide7", TypeS32, Offset(values, RegistryWide)); // a repeat: the first one wins
+   }
+
+   int32_t values[kFieldCount] = {};
+};
+IMPLEMENT_CONOBJECT(RegistryWide);
+
 std::vector<std::string> fieldNames(const AbstractClassRep& rep)
 {
    std::vector<std::string> names;
@@ -180,5 +199,39 @@ TEST_F(ConsoleObjectTest, ArrayFieldsTakeAnIndexAndMarkersHoldNothing)
    EXPECT_STREQ(object->getFieldText(intern("oldSetting")), "");
    EXPECT_EQ(object->getDynamicFields(), nullptr);
    EXPECT_EQ(object->modified, (std::vector<std::string>{"oldSetting", "Two_Words_begingroup"}));
+   object->deleteSelf();
+}
+
+TEST_F(ConsoleObjectTest, FieldLookupOfAWideClassFindsTheFirstRecordAndSeesLaterEdits)
+{
+   AbstractClassRep& rep = RegistryWide::dynClassRep;
+   ASSERT_EQ(rep.fieldList.size(), static_cast<size_t>(RegistryWide::kFieldCount) + 1);
+   for (int i = 0; i < RegistryWide::kFieldCount; ++i)
+      EXPECT_EQ(rep.findFieldRecord(intern("wide" + std::to_string(i))), &rep.fieldList[static_cast<size_t>(i)]);
+   for (const char* missing : {"wide40", "count", "values", "somethingElse"})
+      EXPECT_EQ(rep.findFieldRecord(intern(missing)), nullptr) << missing;
+
+   // The lookup follows the list when fields are added or edited later.
+   const std::vector<FieldRecord> saved = rep.fieldList;
+   FieldRecord late = rep.fieldList[0];
+   late.fieldName = intern("lateField");
+   rep.fieldList.push_back(late);
+   EXPECT_EQ(rep.findFieldRecord(late.fieldName), &rep.fieldList.back());
+   rep.fieldList[1].fieldName = intern("renamedField");
+   rep.fieldListChanged();
+   EXPECT_EQ(rep.findFieldRecord(intern("renamedField")), &rep.fieldList[1]);
+   EXPECT_EQ(rep.findFieldRecord(intern("wide1")), nullptr);
+   rep.fieldList = saved;
+   rep.fieldListChanged();
+
+   auto* object = new RegistryWide;
+   object->setFlags(SimObject::FlagStaticFieldsOpen);
+   ASSERT_TRUE(object->registerSelf());
+   object->setFieldText(intern("wide39"), nullptr, "12");
+   object->setFieldText(intern("WIDE7"), nullptr, "5");
+   EXPECT_EQ(object->values[39], 12);
+   EXPECT_EQ(object->values[7], 5);
+   EXPECT_STREQ(object->getFieldText(intern("wide39")), "12");
+   EXPECT_EQ(object->getDynamicFields(), nullptr);
    object->deleteSelf();
 }

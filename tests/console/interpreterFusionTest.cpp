@@ -111,6 +111,8 @@ TEST_F(InterpreterFusion, FusedAndPlainSequencesAgree)
       EXPECT_EQ(fused.result, plain.result) << c.script;
       EXPECT_EQ(fused.output, plain.output) << c.script;
       if (c.expected)
+      {
          EXPECT_EQ(fused.result, c.expected) << c.script;
+      }
    }
 }

@@ -29,15 +29,24 @@ runs there headless, and what it printed or wrote is compared:
                      picks, so that runs in several build folders at once do
                      not meet. "{port}" in "args" is replaced by it, so the
                      case's main.cs reads it as $Game::argv1
+    "signal":        {"name": "TERM", "when": text, "after": seconds, "within": seconds}
+                     sends the player that signal "after" seconds (default 0)
+                     once "when" has appeared in its standard output (at
+                     once without "when"); with "within", the player must
+                     have ended that many seconds after the signal. A list
+                     of names sends each in turn, 0.1 s apart
     "timeout":       seconds, default 30
 """
 import json
 import os
 import shutil
+import signal
 import socket
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 
 
 def normalise(text):
@@ -48,6 +57,60 @@ def free_port():
     with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as probe:
         probe.bind(("", 0))
         return probe.getsockname()[1]
+
+
+def run_and_signal(command, cwd, env, spec, timeout):
+    """Runs the player, sends it spec's signal and waits for its end.
+
+    Returns the finished process (stdout and stderr as bytes) and the seconds
+    from the signal to the end, None when it ended before the signal."""
+    proc = subprocess.Popen(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    chunks = {"out": [], "err": []}
+    seen = threading.Event()
+    wanted = spec.get("when", "").encode()
+
+    def collect(stream, key):
+        for chunk in iter(lambda: stream.read1(4096), b""):
+            chunks[key].append(chunk)
+            if key == "out" and wanted in b"".join(chunks["out"]):
+                seen.set()
+
+    readers = [threading.Thread(target=collect, args=(proc.stdout, "out")),
+               threading.Thread(target=collect, args=(proc.stderr, "err"))]
+    for reader in readers:
+        reader.start()
+    start = time.monotonic()
+    if not wanted:
+        seen.set()
+    try:
+        ended_after = None
+        while proc.poll() is None and not seen.wait(0.05):
+            if time.monotonic() - start > timeout:
+                raise subprocess.TimeoutExpired(command, timeout)
+        if proc.poll() is None:
+            time.sleep(spec.get("after", 0))
+        if proc.poll() is None:
+            names = spec["name"] if isinstance(spec["name"], list) else [spec["name"]]
+            for i, name in enumerate(names):
+                if i:
+                    time.sleep(0.1)
+                proc.send_signal(getattr(signal, "SIG" + name))
+                if i == 0:
+                    sent = time.monotonic()
+            proc.wait(timeout=max(1.0, timeout - (sent - start)))
+            ended_after = time.monotonic() - sent
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+        raise
+    finally:
+        for reader in readers:
+            reader.join()
+        proc.stdout.close()
+        proc.stderr.close()
+    return (subprocess.CompletedProcess(command, proc.returncode, b"".join(chunks["out"]), b"".join(chunks["err"])),
+            ended_after)
 
 
 def main():
@@ -74,9 +137,19 @@ def main():
                                       stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                       stderr=subprocess.STDOUT)
         try:
-            proc = subprocess.run([player] + args, cwd=game, env=env,
-                                  stdin=subprocess.DEVNULL, capture_output=True,
-                                  timeout=case.get("timeout", 30))
+            if "signal" in case:
+                proc, ended_after = run_and_signal([player] + args, game, env, case["signal"],
+                                                   case.get("timeout", 30))
+                within = case["signal"].get("within")
+                if ended_after is None:
+                    failures.append("the player ended before it was sent the signal")
+                elif within is not None and ended_after > within:
+                    failures.append("the player ended %.1f s after the signal, expected within %.1f s"
+                                    % (ended_after, within))
+            else:
+                proc = subprocess.run([player] + args, cwd=game, env=env,
+                                      stdin=subprocess.DEVNULL, capture_output=True,
+                                      timeout=case.get("timeout", 30))
         except subprocess.TimeoutExpired:
             print("FAIL: the player did not finish in time")
             if client:

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,16 +22,14 @@ std::unique_ptr<TerminalConsole> gConsole;
 
 // The terminal's settings before raw input, put back however the process
 // ends (shutdown, exit after a fatal assertion).
+// The flag is atomic because a termination signal's handler restores too.
 struct termios gSavedTerminal;
-bool gTerminalSaved = false;
+std::atomic<bool> gTerminalSaved{false};
 
 void restoreSavedTerminal()
 {
-   if (gTerminalSaved)
-   {
+   if (gTerminalSaved.exchange(false))
       tcsetattr(STDIN_FILENO, TCSANOW, &gSavedTerminal);
-      gTerminalSaved = false;
-   }
 }
 
 // Reading the terminal from a background job would stop the process.
@@ -58,6 +57,11 @@ void TerminalConsole::create()
 void TerminalConsole::destroy()
 {
    gConsole.reset();
+}
+
+void TerminalConsole::restoreTerminalFromSignal()
+{
+   restoreSavedTerminal();
 }
 
 TerminalConsole* TerminalConsole::get()

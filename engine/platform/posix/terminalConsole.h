@@ -18,6 +18,9 @@ public:
    static void create();
    static void destroy();
    static TerminalConsole* get();
+   /// Puts back the terminal settings raw input replaced, for a process that
+   /// ends from a signal handler (async-signal-safe).
+   static void restoreTerminalFromSignal();
 
    ~TerminalConsole();
 

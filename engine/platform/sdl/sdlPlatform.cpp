@@ -302,6 +302,10 @@ void platformStart()
    Con::setVar("$platform", "windows");
    TerminalConsole::create();
 
+   // SDL's own handlers would only queue a quit event, which nothing reads
+   // while a script runs; ours can also end a game that is stuck.
+   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+   Platform::installQuitSignals();
    if (SDL_Init(SDL_INIT_EVENTS) == 0)
       s.eventsStarted = true;
    else
@@ -342,6 +346,7 @@ void platformShutdown()
    if (s.eventsStarted)
       SDL_QuitSubSystem(SDL_INIT_EVENTS);
    s.videoStarted = s.eventsStarted = false;
+   Platform::removeQuitSignals();
 }
 
 namespace Platform
