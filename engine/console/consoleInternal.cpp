@@ -168,6 +168,8 @@ VariableTable::VariableTable(ScriptState* owner) : state(owner), mBuckets(kIniti
 
 VariableTable::~VariableTable()
 {
+   for (size_t i = 0; i < mFlatCount; ++i)
+      delete mFlat[i];
    for (VariableEntry* head : mBuckets)
       while (head)
       {
@@ -193,6 +195,13 @@ size_t VariableTable::bucketOf(InternedString name) const
 
 VariableEntry* VariableTable::lookup(InternedString name) const
 {
+   if (!mHashed)
+   {
+      for (size_t i = 0; i < mFlatCount; ++i)
+         if (mFlat[i]->name == name)
+            return mFlat[i];
+      return nullptr;
+   }
    for (VariableEntry* e = mBuckets[bucketOf(name)]; e; e = e->next)
       if (e->name == name)
          return e;
@@ -209,6 +218,26 @@ VariableEntry* VariableTable::add(InternedString name)
    else
       entry = new VariableEntry;
    entry->name = name;
+   if (!mHashed)
+   {
+      if (mFlatCount < kFlatEntries)
+      {
+         entry->next = nullptr;
+         mFlat[mFlatCount++] = entry;
+         ++mCount;
+         return entry;
+      }
+      // Too many for a plain list: every entry moves into the buckets.
+      mHashed = true;
+      for (size_t i = 0; i < mFlatCount; ++i)
+      {
+         const size_t b = bucketOf(mFlat[i]->name);
+         mFlat[i]->next = mBuckets[b];
+         mBuckets[b] = mFlat[i];
+         mUsed |= usedBit(b);
+      }
+      mFlatCount = 0;
+   }
    size_t b = bucketOf(name);
    entry->next = mBuckets[b];
    mBuckets[b] = entry;
@@ -256,9 +285,12 @@ const char* VariableTable::getVar(InternedString name, bool* found) const
 
 void VariableTable::reset()
 {
+   for (size_t i = 0; i < mFlatCount; ++i)
+      release(mFlat[i]);
+   mFlatCount = 0;
    // Visits only buckets that took an entry: a call's frame mostly holds a
    // few.
-   size_t left = mCount;
+   size_t left = mHashed ? mCount : 0;
    for (size_t b = 0; left && b < mBuckets.size(); ++b)
    {
       if (!(mUsed & usedBit(b)))
@@ -267,26 +299,44 @@ void VariableTable::reset()
       {
          VariableEntry* e = head;
          head = e->next;
-         // Back to a fresh entry's state; the text buffer stays for reuse.
-         e->name = nullptr;
-         e->kind = VariableEntry::KindText;
-         e->intValue = 0;
-         e->floatValue = 0.0;
-         e->address = nullptr;
-         if (e->mText)
-            e->mText[0] = 0;
-         e->next = mFree;
-         mFree = e;
+         release(e);
       }
    }
    if (mBuckets.size() != kInitialVariableBuckets)
       mBuckets.assign(kInitialVariableBuckets, nullptr);
    mCount = 0;
    mUsed = 0;
+   mHashed = false;
+}
+
+void VariableTable::release(VariableEntry* e)
+{
+   // Back to a fresh entry's state; the text buffer stays for reuse.
+   e->name = nullptr;
+   e->kind = VariableEntry::KindText;
+   e->intValue = 0;
+   e->floatValue = 0.0;
+   e->address = nullptr;
+   if (e->mText)
+      e->mText[0] = 0;
+   e->next = mFree;
+   mFree = e;
 }
 
 void VariableTable::deleteMatching(const char* pattern)
 {
+   size_t kept = 0;
+   for (size_t i = 0; i < mFlatCount; ++i)
+   {
+      if (wildcardMatch(pattern, mFlat[i]->name))
+      {
+         delete mFlat[i];
+         --mCount;
+      }
+      else
+         mFlat[kept++] = mFlat[i];
+   }
+   mFlatCount = kept;
    for (VariableEntry*& head : mBuckets)
    {
       VariableEntry** link = &head;
@@ -309,6 +359,7 @@ std::vector<VariableEntry*> VariableTable::entries() const
 {
    std::vector<VariableEntry*> all;
    all.reserve(mCount);
+   all.insert(all.end(), mFlat, mFlat + mFlatCount);
    for (VariableEntry* e : mBuckets)
       for (; e; e = e->next)
          all.push_back(e);
@@ -360,9 +411,8 @@ void VariableTable::exportMatching(const char* pattern, const char* fileName, bo
 const char* VariableTable::completeName(const char* prefix, size_t prefixLength, bool forward) const
 {
    CompletionChooser chooser(prefix, prefixLength, forward);
-   for (VariableEntry* e : mBuckets)
-      for (; e; e = e->next)
-         chooser.offer(e->name);
+   for (VariableEntry* e : entries())
+      chooser.offer(e->name);
    return chooser.best();
 }
 

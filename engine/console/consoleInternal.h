@@ -87,9 +87,18 @@ public:
 private:
    size_t bucketOf(InternedString name) const;
    void rehash(size_t bucketCount);
+   /// Clears an entry and puts it on the free list.
+   void release(VariableEntry* e);
    /// Bit of a bucket in mUsed; buckets past 63 share the top bit.
    static uint64_t usedBit(size_t bucket) { return uint64_t(1) << (bucket < 63 ? bucket : 63); }
 
+   // A table with few entries (a call's frame, mostly) keeps them in a plain
+   // list; the buckets take over from the entry past kFlatEntries on, until
+   // reset.
+   static constexpr size_t kFlatEntries = 8;
+   VariableEntry* mFlat[kFlatEntries] = {};
+   size_t mFlatCount = 0;
+   bool mHashed = false;
    std::vector<VariableEntry*> mBuckets;
    size_t mCount = 0;
    // Buckets that may hold entries (see usedBit), so reset() skips the rest.

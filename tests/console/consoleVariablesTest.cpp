@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "console/console.h"
 #include "console/consoleInternal.h"
 #include "support/consoleCapture.h"
@@ -79,6 +82,36 @@ TEST(ConsoleVariables, TableGrowsAndDeletesMatching)
    table.reset();
    EXPECT_EQ(table.bucketCount(), 15u);
    EXPECT_EQ(table.lookup(intern("$keep")), nullptr);
+}
+
+TEST(ConsoleVariables, SmallAndLargeTablesFindTheSameEntries)
+{
+   // Sizes around the point where a few plain entries move into buckets,
+   // with deletion and reuse after reset at each size.
+   VariableTable table(&gEvalState);
+   for (int count : {1, 8, 9, 12, 40})
+   {
+      std::vector<VariableEntry*> added;
+      for (int i = 0; i < count; ++i)
+      {
+         added.push_back(table.add(intern("%v" + std::to_string(i))));
+         added.back()->setIntValue(static_cast<uint32_t>(i));
+      }
+      EXPECT_EQ(table.size(), static_cast<size_t>(count));
+      EXPECT_EQ(table.entries().size(), static_cast<size_t>(count));
+      for (int i = 0; i < count; ++i)
+      {
+         EXPECT_EQ(table.add(intern("%v" + std::to_string(i))), added[i]) << count;
+         EXPECT_EQ(table.lookup(intern("%V" + std::to_string(i)))->getIntValue(), static_cast<uint32_t>(i));
+      }
+      EXPECT_EQ(table.lookup(intern("%absent")), nullptr);
+      table.deleteMatching("%v1*");
+      EXPECT_EQ(table.lookup(intern("%v1")), nullptr);
+      EXPECT_EQ(table.lookup(intern("%v0")), added[0]);
+      table.reset();
+      EXPECT_EQ(table.size(), 0u);
+      EXPECT_EQ(table.lookup(intern("%v0")), nullptr);
+   }
 }
 
 TEST(ConsoleVariables, LocalWritesWithoutAFrameWarn)
