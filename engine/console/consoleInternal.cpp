@@ -418,29 +418,14 @@ const char* VariableTable::completeName(const char* prefix, size_t prefixLength,
 
 // ---- ScriptState --------------------------------------------------------------
 
-void ScriptState::pushFrame(InternedString functionName, ConsoleNamespace* ns)
+VariableTable* ScriptState::newFrame()
 {
-   std::unique_ptr<VariableTable> frame;
-   if (framePool.empty())
-      frame = std::make_unique<VariableTable>(this);
-   else
-   {
-      frame = std::move(framePool.back());
-      framePool.pop_back();
-   }
-   frame->functionName = functionName;
-   frame->scopeNamespace = ns;
-   frame->codeBlock = nullptr;
-   frame->ip = 0;
-   stack.push_back(std::move(frame));
+   framePool.push_back(std::make_unique<VariableTable>(this));
+   return framePool.back().get();
 }
 
-void ScriptState::popFrame()
+void ScriptState::dropFrame(std::unique_ptr<VariableTable> frame)
 {
-   if (stack.empty())
-      return;
-   std::unique_ptr<VariableTable> frame = std::move(stack.back());
-   stack.pop_back();
    frame->reset();
    constexpr size_t kMaxPooledFrames = 64;
    if (framePool.size() < kMaxPooledFrames)

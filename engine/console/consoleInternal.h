@@ -117,11 +117,33 @@ struct ScriptState
    std::vector<std::unique_ptr<VariableTable>> stack;
 
    VariableTable* topFrame() { return stack.empty() ? nullptr : stack.back().get(); }
-   void pushFrame(InternedString functionName, ConsoleNamespace* ns);
-   void popFrame();
+   // Inline: every script call pushes and pops one.
+   void pushFrame(InternedString functionName, ConsoleNamespace* ns)
+   {
+      if (framePool.empty())
+         newFrame();
+      stack.push_back(std::move(framePool.back()));
+      framePool.pop_back();
+      VariableTable* frame = stack.back().get();
+      frame->functionName = functionName;
+      frame->scopeNamespace = ns;
+      frame->codeBlock = nullptr;
+      frame->ip = 0;
+   }
+   void popFrame()
+   {
+      if (stack.empty())
+         return;
+      std::unique_ptr<VariableTable> frame = std::move(stack.back());
+      stack.pop_back();
+      dropFrame(std::move(frame));
+   }
    /// Popped frames kept for reuse: a script call then costs no allocation
    /// of its table.
    std::vector<std::unique_ptr<VariableTable>> framePool;
+   VariableTable* newFrame();
+   /// Resets a popped frame and keeps it in the pool.
+   void dropFrame(std::unique_ptr<VariableTable> frame);
 
    // Interpreter variable access.
    void setCurVarName(InternedString name);
