@@ -185,7 +185,16 @@ INTERP_NOINLINE void pickVariable(InternedString name, bool create, VariableEntr
 // (a call's result, a parameter) needs no parsing.
 INTERP_NOINLINE void setIntText(uint32_t word)
 {
-   gStringStack.setTextLength(StrConvert::formatInt(gStringStack.textSpace(16), static_cast<int32_t>(word)));
+   char* out = gStringStack.textSpace(16);
+   // One digit (counters, indexes, flags) needs no formatting call.
+   if (word < 10)
+   {
+      out[0] = static_cast<char>('0' + word);
+      out[1] = 0;
+      gStringStack.setTextLength(1);
+   }
+   else
+      gStringStack.setTextLength(StrConvert::formatInt(out, static_cast<int32_t>(word)));
    gStringStack.setIntTag(static_cast<int32_t>(word));
 }
 
@@ -896,7 +905,8 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
    VariableEntry** const locals = gLocalStack + gLocalTop;
    const uint32_t entryLocalTop = gLocalTop;
    gLocalTop += localCount;
-   std::memset(locals, 0, localCount * sizeof(VariableEntry*));
+   for (uint32_t i = 0; i < localCount; ++i)
+      locals[i] = nullptr;
    char* strings;
    const double* floats;
    VariableTable* frame = nullptr;

@@ -132,19 +132,12 @@ void VariableEntry::setStringValue(const char* text)
       std::memmove(mText.get(), text, length + 1);
 }
 
-void VariableEntry::setIntValue(uint32_t value)
+void VariableEntry::setBoundInt(uint32_t value)
 {
-   if (kind >= 0)
-   {
-      char buffer[32];
-      StrConvert::format(buffer, sizeof(buffer), "%d", static_cast<int32_t>(value));
-      const char* argv[1] = {buffer};
-      Con::setData(kind, address, 0, 1, argv);
-      return;
-   }
-   intValue = value;
-   floatValue = static_cast<double>(static_cast<int32_t>(value));
-   kind = KindInt;
+   char buffer[32];
+   StrConvert::format(buffer, sizeof(buffer), "%d", static_cast<int32_t>(value));
+   const char* argv[1] = {buffer};
+   Con::setData(kind, address, 0, 1, argv);
 }
 
 void VariableEntry::setFloatValue(double value)

@@ -38,13 +38,22 @@ public:
    uint32_t getIntValue();
    double getFloatValue();
    void setStringValue(const char* text);
-   void setIntValue(uint32_t value);
+   void setIntValue(uint32_t value)
+   {
+      if (kind >= 0)
+         return setBoundInt(value);
+      // The text buffer stays for the next text.
+      intValue = value;
+      floatValue = static_cast<double>(static_cast<int32_t>(value));
+      kind = KindInt;
+   }
    void setFloatValue(double value);
    /// Bound text that was never set reads as "".
    bool isBound() const { return kind >= 0; }
 
 private:
    friend class VariableTable;
+   void setBoundInt(uint32_t value);
    // Text value; grows in steps of 16 and is never shrunk while the entry
    // lives (kept while the entry holds a number, for the next text).
    std::unique_ptr<char[]> mText;

@@ -124,35 +124,6 @@ void StringStack::dropText()
 }
 
 
-void StringStack::takeArguments(const char* name, uint32_t* argc, const char*** argv)
-{
-   if (mFrameCount == 0)
-   {
-      mArgv[0] = name;
-      mArgTags[0] = kNoTag;
-      *argc = 1;
-      *argv = mArgv;
-      return;
-   }
-   uint32_t frameStart = mFrameStack[--mFrameCount];
-   // Texts pushed since the frame: the start saved by openArgumentFrame is at
-   // frameStart; each pushArgument saved the start of one argument after it.
-   uint32_t count = mStartCount - frameStart - 1;
-   if (count > kMaxArgs)
-      count = kMaxArgs;
-   mArgv[0] = name;
-   mArgTags[0] = kNoTag;
-   for (uint32_t i = 0; i < count; ++i)
-   {
-      mArgv[i + 1] = mBuffer.data() + mStartStack[frameStart + 1 + i];
-      mArgTags[i + 1] = mStartTags[frameStart + 1 + i];
-   }
-   *argc = count + 1;
-   *argv = mArgv;
-   mStart = mStartStack[frameStart];
-   mStartCount = frameStart;
-   mLength = 0;
-}
 
 char* StringStack::argumentSpace(uint32_t size)
 {

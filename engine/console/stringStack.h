@@ -115,7 +115,35 @@ public:
    }
    /// Closes the innermost frame; argv[0] = name, then the texts pushed since
    /// the frame (at most 20 kept). Pointers stay valid until the next write.
-   void takeArguments(const char* name, uint32_t* argc, const char*** argv);
+   void takeArguments(const char* name, uint32_t* argc, const char*** argv)
+   {
+      if (mFrameCount == 0)
+      {
+         mArgv[0] = name;
+         mArgTags[0] = kNoTag;
+         *argc = 1;
+         *argv = mArgv;
+         return;
+      }
+      uint32_t frameStart = mFrameStack[--mFrameCount];
+      // Texts pushed since the frame: the start saved by openArgumentFrame is at
+      // frameStart; each pushArgument saved the start of one argument after it.
+      uint32_t count = mStartCount - frameStart - 1;
+      if (count > kMaxArgs)
+         count = kMaxArgs;
+      mArgv[0] = name;
+      mArgTags[0] = kNoTag;
+      for (uint32_t i = 0; i < count; ++i)
+      {
+         mArgv[i + 1] = mBuffer.data() + mStartStack[frameStart + 1 + i];
+         mArgTags[i + 1] = mStartTags[frameStart + 1 + i];
+      }
+      *argc = count + 1;
+      *argv = mArgv;
+      mStart = mStartStack[frameStart];
+      mStartCount = frameStart;
+      mLength = 0;
+   }
    /// The vector the last takeArguments gave, and the number tag each of
    /// its arguments had when pushed (kNoTag for none); index 0 is the name.
    const char** argumentVector() { return mArgv; }

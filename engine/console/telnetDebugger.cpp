@@ -126,7 +126,6 @@ void forEachUnit(void (CodeBlock::*operation)())
 TelnetDebugger::TelnetDebugger()
 {
    Con::addOutputListener(outputListener);
-   CodeBlock::setDebugHooks(this);
 }
 
 TelnetDebugger::~TelnetDebugger()
@@ -185,6 +184,9 @@ void TelnetDebugger::process()
                        remote.ip[3]);
             peerSocket = socket;
             state = PasswordTry;
+            // The interpreter reports calls and breakpoints only while a
+            // debugger is connected: every script call pays for the hooks.
+            CodeBlock::setDebugHooks(this);
             lineLength = 0;
             Net::setBlocking(socket, false);
          }
@@ -213,6 +215,7 @@ void TelnetDebugger::disconnect()
    peerSocket = Net::InvalidSocket;
    state = NotConnected;
    lineLength = 0;
+   CodeBlock::setDebugHooks(nullptr);
 }
 
 void TelnetDebugger::forgetConnection()
