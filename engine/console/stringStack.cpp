@@ -53,19 +53,6 @@ void StringStack::setFloat(double value)
    mLength = static_cast<uint32_t>(StrConvert::format(mBuffer.data() + mStart, 32, "%g", value));
 }
 
-void StringStack::keepText()
-{
-   if (mStartCount >= kMaxStack)
-   {
-      Con::error("String stack overflow.");
-      return;
-   }
-   pushStart(mStart);
-   mStart += mLength;
-   mLength = 0;
-   ensure(static_cast<size_t>(mStart) + 1024);
-   mBuffer[mStart] = 0;
-}
 
 void StringStack::reportOverflow(const char* what)
 {
@@ -76,13 +63,21 @@ void StringStack::joinText()
 {
    if (mStartCount == 0)
       return;
+   const uint32_t current = mStart;
    mStart = mStartStack[--mStartCount];
-   mLength = static_cast<uint32_t>(std::strlen(mBuffer.data() + mStart));
+   // The kept text and its separator run up to the current text; a zero
+   // separator (an argument) ends the joined text there.
+   const uint32_t kept = current - mStart;
+   if (kept > 0 && mBuffer[current - 1] != 0)
+      mLength = kept + mLength;
+   else
+      mLength = static_cast<uint32_t>(std::strlen(mBuffer.data() + mStart));
 }
 
 void StringStack::joinTextTerminated()
 {
    mBuffer[mStart] = 0;
+   mLength = 0;
    joinText();
 }
 

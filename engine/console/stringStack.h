@@ -69,7 +69,19 @@ public:
    void setInt(uint32_t value);
    void setFloat(double value);
 
-   void keepText();
+   void keepText()
+   {
+      if (mStartCount >= kMaxStack)
+      {
+         reportOverflow("String stack overflow.");
+         return;
+      }
+      pushStart(mStart);
+      mStart += mLength;
+      mLength = 0;
+      ensure(static_cast<size_t>(mStart) + 1024);
+      mBuffer[mStart] = 0;
+   }
    void keepTextWith(char c)
    {
       if (mStartCount >= kMaxStack)

@@ -95,6 +95,29 @@ constexpr char kDigitPairs[] = "000102030405060708091011121314151617181920212223
                                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                "8081828384858687888990919293949596979899";
 
+/// value / 10^k for k in 1..14: constant divisors become multiplications,
+/// several times faster than a 64-bit division.
+uint64_t dividePow10(uint64_t value, int k)
+{
+   switch (k)
+   {
+   case 1: return value / 10ull;
+   case 2: return value / 100ull;
+   case 3: return value / 1000ull;
+   case 4: return value / 10000ull;
+   case 5: return value / 100000ull;
+   case 6: return value / 1000000ull;
+   case 7: return value / 10000000ull;
+   case 8: return value / 100000000ull;
+   case 9: return value / 1000000000ull;
+   case 10: return value / 10000000000ull;
+   case 11: return value / 100000000000ull;
+   case 12: return value / 1000000000000ull;
+   case 13: return value / 10000000000000ull;
+   default: return value / kPow10[k];
+   }
+}
+
 /// Decimal digits of value, most significant first; returns the count.
 uint32_t writeDigits(char* out, uint64_t value)
 {
@@ -127,7 +150,11 @@ uint32_t writeDigits(char* out, uint64_t value)
 uint32_t writeSixDigits(char* out, uint32_t length, uint32_t digits6, int exponent)
 {
    char d[6];
-   writeDigits(d, digits6);
+   for (int i = 5; i >= 0; --i)
+   {
+      d[i] = static_cast<char>('0' + digits6 % 10);
+      digits6 /= 10;
+   }
    int last = 5; // "%g" drops trailing zeros of the fraction
    while (last > 0 && d[last] == '0')
       --last;
@@ -422,7 +449,7 @@ uint32_t formatFloat(char* out, double value)
          while (exponent < 19 && whole >= kPow10[exponent + 1])
             ++exponent;
          const uint64_t unit = kPow10[exponent - 5];
-         uint64_t digits6 = whole / unit;
+         uint64_t digits6 = dividePow10(whole, exponent - 5);
          const uint64_t rest = whole - digits6 * unit;
          const uint64_t half = unit / 2; // unit is even
          if (rest > half || (rest == half && (digits6 & 1)))
