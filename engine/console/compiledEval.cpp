@@ -198,7 +198,12 @@ INTERP_NOINLINE void setIntText(uint32_t word)
    gStringStack.setIntTag(static_cast<int32_t>(word));
 }
 
-INTERP_NOINLINE void setFloatText(double value)
+INTERP_NOINLINE void setOtherFloatText(double value)
+{
+   gStringStack.setTextLength(StrConvert::formatFloat(gStringStack.textSpace(32), value));
+}
+
+inline void setFloatText(double value)
 {
    // Whole values below a million print as their digits, like an integer.
    if (value > -1e6 && value < 1e6)
@@ -210,7 +215,7 @@ INTERP_NOINLINE void setFloatText(double value)
          return;
       }
    }
-   gStringStack.setTextLength(StrConvert::formatFloat(gStringStack.textSpace(32), value));
+   setOtherFloatText(value);
 }
 
 double floatFromWord(uint32_t value) { return static_cast<double>(value); }
