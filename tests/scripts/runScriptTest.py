@@ -59,8 +59,8 @@ def free_port():
         return probe.getsockname()[1]
 
 
-def run_and_signal(command, cwd, env, spec, timeout):
-    """Runs the player, sends it spec's signal and waits for its end.
+def run_and_signal(command, cwd, env, signals, timeout):
+    """Runs the player, sends it the signals asked for and waits for its end.
 
     Returns the finished process (stdout and stderr as bytes) and the seconds
     from the signal to the end, None when it ended before the signal."""
@@ -68,7 +68,7 @@ def run_and_signal(command, cwd, env, spec, timeout):
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     chunks = {"out": [], "err": []}
     seen = threading.Event()
-    wanted = spec.get("when", "").encode()
+    wanted = signals.get("when", "").encode()
 
     def collect(stream, key):
         for chunk in iter(lambda: stream.read1(4096), b""):
@@ -89,9 +89,9 @@ def run_and_signal(command, cwd, env, spec, timeout):
             if time.monotonic() - start > timeout:
                 raise subprocess.TimeoutExpired(command, timeout)
         if proc.poll() is None:
-            time.sleep(spec.get("after", 0))
+            time.sleep(signals.get("after", 0))
         if proc.poll() is None:
-            names = spec["name"] if isinstance(spec["name"], list) else [spec["name"]]
+            names = signals["name"] if isinstance(signals["name"], list) else [signals["name"]]
             for i, name in enumerate(names):
                 if i:
                     time.sleep(0.1)
