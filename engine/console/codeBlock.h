@@ -55,6 +55,11 @@ public:
    // Fields. `index` is the array index text, "" for a plain field.
    virtual const char* getFieldText(SimObject* object, InternedString field, const char* index) = 0;
    virtual void setFieldText(SimObject* object, InternedString field, const char* index, const char* value) = 0;
+   /// getFieldText read as a number, without parsing a value read before.
+   virtual double getFieldNumber(SimObject* object, InternedString field, const char* index) = 0;
+   /// setFieldText with the number the value reads as.
+   virtual void setFieldText(SimObject* object, InternedString field, const char* index, const char* value,
+                             double number) = 0;
 
    // Creation statements.
    /// A new instance of a registered class, or none when the class is unknown.

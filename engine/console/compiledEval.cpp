@@ -200,7 +200,11 @@ INTERP_NOINLINE void setIntText(uint32_t word)
 
 INTERP_NOINLINE void setOtherFloatText(double value)
 {
-   gStringStack.setTextLength(StrConvert::formatFloat(gStringStack.textSpace(32), value));
+   bool valueKnown;
+   double textValue;
+   gStringStack.setTextLength(StrConvert::formatFloat(gStringStack.textSpace(32), value, valueKnown, textValue));
+   if (valueKnown)
+      gStringStack.setNumberTag(textValue);
 }
 
 inline void setFloatText(double value)
@@ -1042,9 +1046,7 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
    do                                                                                     \
    {                                                                                      \
       SYNC_STACKS();                                                                      \
-      FLOAT_PUSH(curObject ? StrConvert::toFloat(gObjectHooks->getFieldText(curObject, curField, \
-                                                                            gFieldIndex.c_str())) \
-                           : 0.0);                                                        \
+      FLOAT_PUSH(curObject ? gObjectHooks->getFieldNumber(curObject, curField, gFieldIndex.c_str()) : 0.0); \
    } while (0)
 #define FIELD_READ_TEXT_STEP()                                                            \
    do                                                                                     \
@@ -1059,7 +1061,12 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
       if (curObject)                                                                      \
       {                                                                                   \
          SYNC_STACKS();                                                                   \
-         gObjectHooks->setFieldText(curObject, curField, gFieldIndex.c_str(), gStringStack.currentText()); \
+         double number_;                                                                  \
+         if (gStringStack.numberTag(number_))                                             \
+            gObjectHooks->setFieldText(curObject, curField, gFieldIndex.c_str(), gStringStack.currentText(), \
+                                       number_);                                          \
+         else                                                                             \
+            gObjectHooks->setFieldText(curObject, curField, gFieldIndex.c_str(), gStringStack.currentText()); \
       }                                                                                   \
    } while (0)
 // A float comparison and the conditional jump taking its result.
@@ -1613,9 +1620,8 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
       }
       case OP_TEXT_TO_FLOAT: INTERP_TARGET(OP_TEXT_TO_FLOAT)
       {
-         int32_t tagged;
-         FLOAT_PUSH(gStringStack.intTag(tagged) ? static_cast<double>(tagged)
-                                                : StrConvert::toFloat(gStringStack.currentText()));
+         double tagged;
+         FLOAT_PUSH(gStringStack.numberTag(tagged) ? tagged : StrConvert::toFloat(gStringStack.currentText()));
          NEXT_INSTRUCTION;
       }
       case OP_TEXT_DISCARD: INTERP_TARGET(OP_TEXT_DISCARD)

@@ -16,12 +16,21 @@ public:
    {
       InternedString slotName;
       std::string value;
+      // What the value reads as, once known: given with the value or found
+      // by the first read as a number. Scripts read counters and positions
+      // back as numbers far more often than they change them.
+      mutable double number = 0.0;
+      mutable bool numberKnown = false;
    };
 
    /// The value, or none when the field is not set.
    const char* get(InternedString slotName) const;
+   /// The value read as a number (toFloat); 0 when the field is not set.
+   double getNumber(InternedString slotName) const;
    /// A non-empty value replaces or adds the field; the empty text removes it.
    void set(InternedString slotName, const char* value);
+   /// set, with the number the value reads as.
+   void set(InternedString slotName, const char* value, double number);
    bool empty() const;
    size_t size() const;
 
@@ -36,8 +45,10 @@ public:
 
 private:
    static size_t bucketOf(InternedString slotName);
+   const Entry* find(InternedString slotName) const;
+   Entry* store(InternedString slotName, const char* value);
    // Out of line: keeps the common path of set (replacing a value) short.
-   [[gnu::noinline]] static void add(std::vector<Entry>& bucket, InternedString slotName, const char* value);
+   [[gnu::noinline]] static Entry* add(std::vector<Entry>& bucket, InternedString slotName, const char* value);
 
    // Newest entry last in each bucket.
    std::array<std::vector<Entry>, kBucketCount> mBuckets;

@@ -371,12 +371,8 @@ const char* SimObject::getFieldText(InternedString fieldName, const char* arrayT
    if (!fieldName)
       return "";
    const bool indexed = arrayText && arrayText[0];
-   if (isFlagSet(FlagStaticFieldsOpen))
-   {
-      AbstractClassRep* rep = classRecord();
-      if (const FieldRecord* field = rep ? rep->findFieldRecord(fieldName) : nullptr)
-         return declaredFieldText(this, *field, indexed ? arrayText : nullptr);
-   }
+   if (const FieldRecord* field = openDeclaredField(fieldName))
+      return declaredFieldText(this, *field, indexed ? arrayText : nullptr);
    if (isFlagSet(FlagDynamicFieldsOpen) && dynamicFields)
    {
       InternedString key = indexed ? indexedName(fieldName, arrayText, false) : fieldName;
@@ -386,28 +382,63 @@ const char* SimObject::getFieldText(InternedString fieldName, const char* arrayT
    return "";
 }
 
-void SimObject::setFieldText(InternedString fieldName, const char* arrayText, const char* value)
+double SimObject::getFieldNumber(InternedString fieldName, const char* arrayText)
 {
    if (!fieldName)
-      return;
+      return 0.0;
+   const bool indexed = arrayText && arrayText[0];
+   if (const FieldRecord* field = openDeclaredField(fieldName))
+      return StrConvert::toFloat(declaredFieldText(this, *field, indexed ? arrayText : nullptr));
+   if (isFlagSet(FlagDynamicFieldsOpen) && dynamicFields)
+   {
+      InternedString key = indexed ? indexedName(fieldName, arrayText, false) : fieldName;
+      return key ? dynamicFields->getNumber(key) : 0.0;
+   }
+   return 0.0;
+}
+
+void SimObject::setFieldText(InternedString fieldName, const char* arrayText, const char* value)
+{
+   InternedString key;
+   if (DynamicFieldTable* table = setDeclaredOrFindTable(fieldName, arrayText, value, key))
+      table->set(key, value);
+}
+
+void SimObject::setFieldText(InternedString fieldName, const char* arrayText, const char* value, double number)
+{
+   InternedString key;
+   if (DynamicFieldTable* table = setDeclaredOrFindTable(fieldName, arrayText, value, key))
+      table->set(key, value, number);
+}
+
+const FieldRecord* SimObject::openDeclaredField(InternedString fieldName)
+{
+   if (!isFlagSet(FlagStaticFieldsOpen))
+      return nullptr;
+   AbstractClassRep* rep = classRecord();
+   return rep ? rep->findFieldRecord(fieldName) : nullptr;
+}
+
+DynamicFieldTable* SimObject::setDeclaredOrFindTable(InternedString fieldName, const char* arrayText,
+                                                     const char*& value, InternedString& key)
+{
+   if (!fieldName)
+      return nullptr;
    if (!value)
       value = "";
    const bool indexed = arrayText && arrayText[0];
-   if (isFlagSet(FlagStaticFieldsOpen))
+   if (const FieldRecord* field = openDeclaredField(fieldName))
    {
-      AbstractClassRep* rep = classRecord();
-      if (const FieldRecord* field = rep ? rep->findFieldRecord(fieldName) : nullptr)
-      {
-         setDeclaredFieldText(this, *field, indexed ? arrayText : nullptr, value);
-         onFieldModified(fieldName);
-         return;
-      }
+      setDeclaredFieldText(this, *field, indexed ? arrayText : nullptr, value);
+      onFieldModified(fieldName);
+      return nullptr;
    }
    if (!isFlagSet(FlagDynamicFieldsOpen))
-      return;
+      return nullptr;
    if (!dynamicFields)
       dynamicFields = std::make_unique<DynamicFieldTable>();
-   dynamicFields->set(indexed ? indexedName(fieldName, arrayText, true) : fieldName, value);
+   key = indexed ? indexedName(fieldName, arrayText, true) : fieldName;
+   return dynamicFields.get();
 }
 
 void SimObject::copyFieldsFrom(SimObject* source)

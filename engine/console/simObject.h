@@ -119,6 +119,11 @@ class SimObject : public ConsoleObject
    /// `arrayText` is the index text of obj.field[i], or none.
    const char* getFieldText(InternedString fieldName, const char* arrayText = nullptr);
    void setFieldText(InternedString fieldName, const char* arrayText, const char* value);
+   /// getFieldText read as a number (toFloat); a dynamic field parses its
+   /// value once, not at every read.
+   double getFieldNumber(InternedString fieldName, const char* arrayText = nullptr);
+   /// setFieldText with the number `value` reads as, known to the caller.
+   void setFieldText(InternedString fieldName, const char* arrayText, const char* value, double number);
    void copyFieldsFrom(SimObject* source);
    DynamicFieldTable* getDynamicFields() const { return dynamicFields.get(); }
    /// Tab completion over fields and methods (nullptr when nothing fits).
@@ -143,6 +148,13 @@ protected:
    ConsoleNamespace* objectNamespace = nullptr;
 
 private:
+   /// The declared field of that name when declared fields are open.
+   const FieldRecord* openDeclaredField(InternedString fieldName);
+   /// Sets a declared field and returns none, or returns the dynamic table
+   /// (created when needed) and the key to set in it; none when fields are
+   /// closed. An absent value becomes "".
+   DynamicFieldTable* setDeclaredOrFindTable(InternedString fieldName, const char* arrayText, const char*& value,
+                                             InternedString& key);
    friend class SimGroup;
    friend class SimIdDictionary;
    friend class SimNameDictionary;

@@ -46,6 +46,15 @@ public:
    {
       object->setFieldText(field, index, value);
    }
+   double getFieldNumber(SimObject* object, InternedString field, const char* index) override
+   {
+      return object->getFieldNumber(field, index);
+   }
+   void setFieldText(SimObject* object, InternedString field, const char* index, const char* value,
+                     double number) override
+   {
+      object->setFieldText(field, index, value, number);
+   }
 
    ConsoleObject* createObjectByName(const char* className) override
    {

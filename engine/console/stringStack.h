@@ -22,22 +22,38 @@ public:
    char* currentText() { return mBuffer.data() + mStart; }
    uint32_t length() const { return mLength; }
 
-   // A number tag: the current text is known to be the "%d" form of an
-   // integer, so it need not be parsed again. Every writer of the current
-   // text drops the tag; keeping and joining texts leave it, and it holds
-   // again whenever the current text is back at its start with its length
-   // (the same bytes: only texts after it were written).
+   // A number tag: the current text is known to read as a number, so it
+   // need not be parsed again: the "%d" form of an integer (an int tag), or
+   // any text whose value its writer knew. Every writer of the current text
+   // drops the tag; keeping and joining texts leave it, and it holds again
+   // whenever the current text is back at its start with its length (the
+   // same bytes: only texts after it were written).
    static constexpr int64_t kNoTag = INT64_MIN;
    void setIntTag(int32_t value)
    {
       mTagKey = tagKey();
       mTagValue = value;
+      mTagIsInt = true;
+   }
+   void setNumberTag(double value)
+   {
+      mTagKey = tagKey();
+      mTagNumber = value;
+      mTagIsInt = false;
    }
    bool intTag(int32_t& value) const
    {
-      if (mTagKey != tagKey())
+      if (mTagKey != tagKey() || !mTagIsInt)
          return false;
       value = mTagValue;
+      return true;
+   }
+   /// What the current text reads as (toFloat), when tagged.
+   bool numberTag(double& value) const
+   {
+      if (mTagKey != tagKey())
+         return false;
+      value = mTagIsInt ? static_cast<double>(mTagValue) : mTagNumber;
       return true;
    }
 
@@ -89,7 +105,7 @@ public:
          reportOverflow("String stack overflow.");
          return;
       }
-      // An argument keeps its number tag for the call that takes it.
+      // An argument keeps its int tag for the call that takes it.
       int32_t tag;
       pushStart(mStart, intTag(tag) ? tag : kNoTag);
       mStart += mLength;
@@ -242,6 +258,8 @@ private:
    static constexpr uint64_t kNoTagKey = ~uint64_t(0);
    uint64_t mTagKey = kNoTagKey;
    int32_t mTagValue = 0;
+   bool mTagIsInt = false;
+   double mTagNumber = 0.0;
 };
 
 /// The one string stack of the process.

@@ -275,6 +275,16 @@ int estimateExponent(double magnitude)
    }
    return exponent;
 }
+/// The number the "%g" text of six digits reads back as: one correctly
+/// rounded operation on exact operands, as a correctly rounded parse gives.
+double sixDigitValue(uint32_t digits6, int exponent, bool negative)
+{
+   static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20};
+   const int scale = exponent - 5; // -14..14 on the paths that call this
+   const double magnitude = scale >= 0 ? digits6 * kPowers[scale] : digits6 / kPowers[-scale];
+   return negative ? -magnitude : magnitude;
+}
 } // namespace
 
 namespace StrConvert
@@ -419,8 +429,9 @@ uint32_t formatInt(char* out, int32_t value)
    return length;
 }
 
-uint32_t formatFloat(char* out, double value)
+uint32_t formatFloat(char* out, double value, bool& valueKnown, double& textValue)
 {
+   valueKnown = false;
    // Every path below works on the exact binary value with integer
    // arithmetic, so the digits are those of printf, which rounds the exact
    // decimal expansion (ties to even in the default rounding mode).
@@ -443,6 +454,8 @@ uint32_t formatFloat(char* out, double value)
          {
             length += writeDigits(out + length, whole);
             out[length] = 0;
+            valueKnown = true;
+            textValue = value;
             return length;
          }
          int exponent = 6;
@@ -459,6 +472,8 @@ uint32_t formatFloat(char* out, double value)
             digits6 = 100000;
             ++exponent;
          }
+         valueKnown = true;
+         textValue = sixDigitValue(static_cast<uint32_t>(digits6), exponent, negative);
          return writeSixDigits(out, length, static_cast<uint32_t>(digits6), exponent);
       }
       if (biased != 0 && magnitude >= 1e-9)
@@ -471,6 +486,8 @@ uint32_t formatFloat(char* out, double value)
          {
             if (negative)
                out[length++] = '-';
+            valueKnown = true;
+            textValue = sixDigitValue(digits6, exponent, negative);
             return writeSixDigits(out, length, digits6, exponent);
          }
       }
@@ -480,5 +497,11 @@ uint32_t formatFloat(char* out, double value)
    const std::to_chars_result r = std::to_chars(out, out + 31, value, std::chars_format::general, 6);
    *r.ptr = 0;
    return static_cast<uint32_t>(r.ptr - out);
+}
+uint32_t formatFloat(char* out, double value)
+{
+   bool valueKnown;
+   double textValue;
+   return formatFloat(out, value, valueKnown, textValue);
 }
 } // namespace StrConvert

@@ -30,4 +30,8 @@ uint32_t formatInt(char* out, int32_t value);
 /// Exactly what snprintf(out, 32, "%g", value) writes in the C locale, for
 /// every double; returns the length, terminated. out has room for 32 bytes.
 uint32_t formatFloat(char* out, double value);
+/// formatFloat that also gives the number the text reads back as (what
+/// toFloat of it returns) when that comes without parsing, which is for every
+/// value but NaN, infinities and magnitudes below 1e-9 or from 2^64 up.
+uint32_t formatFloat(char* out, double value, bool& valueKnown, double& textValue);
 }

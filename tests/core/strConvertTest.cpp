@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -64,10 +65,21 @@ namespace
    const int expectedLength = std::snprintf(expected, sizeof(expected), "%g", value);
    char actual[32];
    std::memset(actual, 0x7f, sizeof(actual));
-   const uint32_t length = StrConvert::formatFloat(actual, value);
+   bool valueKnown = false;
+   double textValue = 0.0;
+   const uint32_t length = StrConvert::formatFloat(actual, value, valueKnown, textValue);
+   char bits[64];
+   std::snprintf(bits, sizeof(bits), "%a", value);
+   // The number given with the text is the one the text reads back as.
+   if (valueKnown)
+   {
+      const double parsed = std::strtod(expected, nullptr);
+      if (std::memcmp(&parsed, &textValue, sizeof(parsed)) != 0)
+         return ::testing::AssertionFailure() << bits << ": text \"" << expected << "\" reads as " << parsed
+                                              << ", formatFloat gave " << textValue;
+   }
    if (static_cast<int>(length) == expectedLength && std::strcmp(actual, expected) == 0)
       return ::testing::AssertionSuccess();
-   char bits[64];
    std::snprintf(bits, sizeof(bits), "%a", value);
    return ::testing::AssertionFailure() << bits << ": printf \"" << expected << "\", formatFloat \""
                                         << std::string(actual, strnlen(actual, sizeof(actual))) << "\" (length "
