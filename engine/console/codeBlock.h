@@ -57,9 +57,9 @@ public:
    virtual void setFieldText(SimObject* object, InternedString field, const char* index, const char* value) = 0;
    /// getFieldText read as a number, without parsing a value read before.
    virtual double getFieldNumber(SimObject* object, InternedString field, const char* index) = 0;
-   /// setFieldText with the number the value reads as.
+   /// setFieldText of a value of `length` bytes with the number it reads as.
    virtual void setFieldText(SimObject* object, InternedString field, const char* index, const char* value,
-                             double number) = 0;
+                             uint32_t length, double number) = 0;
 
    // Creation statements.
    /// A new instance of a registered class, or none when the class is unknown.

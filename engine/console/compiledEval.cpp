@@ -90,6 +90,13 @@ enum FusedOpcode : uint32_t
    FOP_VAR_CONST_SUB,
    FOP_VAR_CONST_MUL,
    FOP_VAR_CONST_DIV,
+   // VAR_PICK s, VAR_READ_TEXT, OBJ_PICK, FIELD_PICK f, FIELD_READ_INT..FIELD_READ_TEXT
+   FOP_OBJECT_FIELD_READ_INT,
+   FOP_OBJECT_FIELD_READ_FLOAT,
+   FOP_OBJECT_FIELD_READ_TEXT,
+   // FLOAT_TO_TEXT, TEXT_KEEP, VAR_PICK s, VAR_READ_TEXT, OBJ_PICK, FIELD_PICK f,
+   // TEXT_JOIN_TERMINATED, FIELD_WRITE_TEXT, TEXT_DISCARD
+   FOP_FLOAT_OBJECT_FIELD_STORE,
    FOP_END
 };
 static_assert(FOP_END <= 256, "fused opcodes must fit the 8 bits a breakpoint keeps");
@@ -1064,7 +1071,7 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
          double number_;                                                                  \
          if (gStringStack.numberTag(number_))                                             \
             gObjectHooks->setFieldText(curObject, curField, gFieldIndex.c_str(), gStringStack.currentText(), \
-                                       number_);                                          \
+                                       gStringStack.length(), number_);                   \
          else                                                                             \
             gObjectHooks->setFieldText(curObject, curField, gFieldIndex.c_str(), gStringStack.currentText()); \
       }                                                                                   \
@@ -1133,6 +1140,25 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
          pickVariable(pickSlot.name, create, pickSlot.local < localCount ? &locals[pickSlot.local] : nullptr); \
    } while (0)
 
+// Picks the object a variable names (VAR_PICK s, VAR_READ_TEXT, OBJ_PICK).
+// An object id held as a number is looked up by that number: the id text it
+// reads as is never used by the instructions that follow a pick (they
+// produce or join texts of their own).
+#define PICK_OBJECT_STEP(slotIndex)                                                          \
+   do                                                                                        \
+   {                                                                                         \
+      PICK_VARIABLE(slotIndex, false);                                                       \
+      SYNC_STACKS();                                                                         \
+      const VariableEntry* picked_ = gEvalState.selectedVariable;                            \
+      if (picked_ && picked_->kind == VariableEntry::KindInt && static_cast<int32_t>(picked_->intValue) >= 0) \
+         curObject = gObjectHooks ? gObjectHooks->lookupObjectById(picked_->intValue) : nullptr; \
+      else                                                                                   \
+      {                                                                                      \
+         READ_TEXT_STEP();                                                                   \
+         curObject = gObjectHooks ? gObjectHooks->lookupObject(gStringStack.currentText()) : nullptr; \
+      }                                                                                      \
+   } while (0)
+
 #if INTERP_THREADED
    // One jump table indexed by opcode; the compiler copies the indirect jump
    // into every handler, which predicts far better than one shared jump.
@@ -1163,7 +1189,8 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
       T(FOP_FIELD_READ_TEXT), T(FOP_FIELD_STORE_KEPT), T(FOP_FLOAT_ARG), T(FOP_INT_ARG),
       T(FOP_VAR_CONST_EQ_JUMP), T(FOP_VAR_CONST_GT_JUMP), T(FOP_VAR_CONST_GE_JUMP), T(FOP_VAR_CONST_LT_JUMP),
       T(FOP_VAR_CONST_LE_JUMP), T(FOP_VAR_CONST_NE_JUMP), T(FOP_VAR_CONST_ADD), T(FOP_VAR_CONST_SUB),
-      T(FOP_VAR_CONST_MUL), T(FOP_VAR_CONST_DIV),
+      T(FOP_VAR_CONST_MUL), T(FOP_VAR_CONST_DIV), T(FOP_OBJECT_FIELD_READ_INT), T(FOP_OBJECT_FIELD_READ_FLOAT),
+      T(FOP_OBJECT_FIELD_READ_TEXT), T(FOP_FLOAT_OBJECT_FIELD_STORE),
 #undef T
    };
 #endif
@@ -1538,23 +1565,54 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
       case FOP_NE_JUMP: INTERP_TARGET(FOP_NE_JUMP)
          FLOAT_COMPARE_JUMP(!=);
       case FOP_PICK_OBJECT: INTERP_TARGET(FOP_PICK_OBJECT)
-      {
-         PICK_VARIABLE(words[ip], false);
+         PICK_OBJECT_STEP(words[ip]);
          ip += 3;
-         SYNC_STACKS();
-         // An object id held as a number is looked up by that number: the
-         // id text it reads as is never used by the instructions that
-         // follow a pick (they produce or join texts of their own).
-         const VariableEntry* e = gEvalState.selectedVariable;
-         if (e && e->kind == VariableEntry::KindInt && static_cast<int32_t>(e->intValue) >= 0)
-            curObject = gObjectHooks ? gObjectHooks->lookupObjectById(e->intValue) : nullptr;
-         else
-         {
-            READ_TEXT_STEP();
-            curObject = gObjectHooks ? gObjectHooks->lookupObject(gStringStack.currentText()) : nullptr;
-         }
          NEXT_INSTRUCTION;
-      }
+      case FOP_OBJECT_FIELD_READ_INT: INTERP_TARGET(FOP_OBJECT_FIELD_READ_INT)
+         PICK_OBJECT_STEP(words[ip]);
+         curField = idents[words[ip + 4]];
+         gFieldIndex.clear();
+         ip += 6;
+         FIELD_READ_INT_STEP();
+         NEXT_INSTRUCTION;
+      case FOP_OBJECT_FIELD_READ_FLOAT: INTERP_TARGET(FOP_OBJECT_FIELD_READ_FLOAT)
+         PICK_OBJECT_STEP(words[ip]);
+         curField = idents[words[ip + 4]];
+         gFieldIndex.clear();
+         ip += 6;
+         FIELD_READ_FLOAT_STEP();
+         NEXT_INSTRUCTION;
+      case FOP_OBJECT_FIELD_READ_TEXT: INTERP_TARGET(FOP_OBJECT_FIELD_READ_TEXT)
+         PICK_OBJECT_STEP(words[ip]);
+         curField = idents[words[ip + 4]];
+         gFieldIndex.clear();
+         ip += 6;
+         FIELD_READ_TEXT_STEP();
+         NEXT_INSTRUCTION;
+      case FOP_FLOAT_OBJECT_FIELD_STORE: INTERP_TARGET(FOP_FLOAT_OBJECT_FIELD_STORE)
+         // The value's text is kept while the object is picked, then joined
+         // back as the current text and written.
+         setFloatText(FLOAT_AT(floatTop--));
+         {
+            // An object id held as a number writes no text (see
+            // PICK_OBJECT_STEP), so keeping the value's text and joining
+            // it back would change nothing.
+            PICK_VARIABLE(words[ip + 2], false);
+            const VariableEntry* e = gEvalState.selectedVariable;
+            if (e && e->kind == VariableEntry::KindInt && static_cast<int32_t>(e->intValue) >= 0)
+               curObject = gObjectHooks ? gObjectHooks->lookupObjectById(e->intValue) : nullptr;
+            else
+            {
+               gStringStack.keepText();
+               PICK_OBJECT_STEP(words[ip + 2]);
+               gStringStack.joinTextTerminated();
+            }
+         }
+         curField = idents[words[ip + 6]];
+         gFieldIndex.clear();
+         ip += 10;
+         FIELD_WRITE_TEXT_STEP();
+         NEXT_INSTRUCTION;
       case FOP_FIELD_READ_INT: INTERP_TARGET(FOP_FIELD_READ_INT)
          curField = idents[words[ip]];
          gFieldIndex.clear();
@@ -1892,6 +1950,7 @@ leave:
 #undef FLOAT_PUSH
 #undef SYNC_STACKS
 #undef PICK_VARIABLE
+#undef PICK_OBJECT_STEP
 #undef READ_INT_STEP
 #undef READ_FLOAT_STEP
 #undef READ_TEXT_STEP
@@ -1999,7 +2058,12 @@ void CodeBlock::fuseInstructions()
          if (!next(at, 1, f))
             break;
          if (op == OP_VAR_PICK && f[0] == OP_VAR_READ_TEXT && next(at, 2, f) && f[1] == OP_OBJ_PICK)
-            fused = FOP_PICK_OBJECT;
+         {
+            if (next(at, 4, f) && f[2] == OP_FIELD_PICK && f[3] >= OP_FIELD_READ_INT && f[3] <= OP_FIELD_READ_TEXT)
+               fused = FOP_OBJECT_FIELD_READ_INT + (f[3] - OP_FIELD_READ_INT);
+            else
+               fused = FOP_PICK_OBJECT;
+         }
          else if (f[0] == OP_VAR_READ_INT)
             fused = op == OP_VAR_PICK ? FOP_PICK_READ_INT : FOP_PICK_NEW_READ_INT;
          else if (f[0] == OP_VAR_READ_FLOAT)
@@ -2056,9 +2120,18 @@ void CodeBlock::fuseInstructions()
          break;
       case OP_FLOAT_TO_TEXT:
       case OP_INT_TO_TEXT:
+      {
          if (next(at, 1, f) && f[0] == OP_ARG_PUSH)
             fused = op == OP_FLOAT_TO_TEXT ? FOP_FLOAT_ARG : FOP_INT_ARG;
+         // A float stored in a field of the object a variable names.
+         static constexpr uint32_t kStore[] = {OP_TEXT_KEEP,  OP_VAR_PICK,    OP_VAR_READ_TEXT,
+                                               OP_OBJ_PICK,   OP_FIELD_PICK,  OP_TEXT_JOIN_TERMINATED,
+                                               OP_FIELD_WRITE_TEXT, OP_TEXT_DISCARD};
+         uint32_t g[std::size(kStore)];
+         if (op == OP_FLOAT_TO_TEXT && next(at, std::size(kStore), g) && std::equal(g, g + std::size(kStore), kStore))
+            fused = FOP_FLOAT_OBJECT_FIELD_STORE;
          break;
+      }
       default:
          break;
       }

@@ -10,11 +10,14 @@ size_t DynamicFieldTable::bucketOf(InternedString slotName)
    return (reinterpret_cast<uintptr_t>(slotName) >> 2) % kBucketCount;
 }
 
-const DynamicFieldTable::Entry* DynamicFieldTable::find(InternedString slotName) const
+const DynamicFieldTable::Entry* DynamicFieldTable::findInBucket(InternedString slotName) const
 {
    for (const Entry& entry : mBuckets[bucketOf(slotName)])
       if (entry.slotName == slotName)
+      {
+         mLast.entry = &entry;
          return &entry;
+      }
    return nullptr;
 }
 
@@ -39,53 +42,53 @@ double DynamicFieldTable::getNumber(InternedString slotName) const
 
 void DynamicFieldTable::set(InternedString slotName, const char* value)
 {
-   if (Entry* entry = store(slotName, value))
+   if (Entry* entry = store(slotName, value, value ? std::strlen(value) : 0))
       entry->numberKnown = false;
 }
 
-void DynamicFieldTable::set(InternedString slotName, const char* value, double number)
+void DynamicFieldTable::set(InternedString slotName, const char* value, uint32_t length, double number)
 {
-   if (Entry* entry = store(slotName, value))
+   if (Entry* entry = store(slotName, value, length))
    {
       entry->number = number;
       entry->numberKnown = true;
    }
 }
 
-DynamicFieldTable::Entry* DynamicFieldTable::store(InternedString slotName, const char* value)
+DynamicFieldTable::Entry* DynamicFieldTable::store(InternedString slotName, const char* value, size_t length)
 {
-   std::vector<Entry>& bucket = mBuckets[bucketOf(slotName)];
-   const bool removing = !value || !value[0];
-   for (auto it = bucket.begin(); it != bucket.end(); ++it)
-      if (it->slotName == slotName)
+   const bool removing = length == 0;
+   if (Entry* entry = const_cast<Entry*>(find(slotName)))
+   {
+      if (removing)
       {
-         if (removing)
-         {
-            bucket.erase(it);
-            return nullptr;
-         }
-         // Scripts rewrite the same fields over and over (counters,
-         // states): a value no longer than the old one is copied over it
-         // in place. memmove: the new value may be a piece of the old one.
-         // A longer one reuses the storage when it fits (assign does).
-         std::string& stored = it->value;
-         const size_t length = std::strlen(value);
-         if (length <= stored.size())
-         {
-            std::memmove(stored.data(), value, length);
-            stored.resize(length);
-         }
-         else
-            stored.assign(value, length);
-         return &*it;
+         std::vector<Entry>& bucket = mBuckets[bucketOf(slotName)];
+         bucket.erase(bucket.begin() + (entry - bucket.data()));
+         mLast.entry = nullptr;
+         return nullptr;
       }
-   return removing ? nullptr : add(bucket, slotName, value);
+      // Scripts rewrite the same fields over and over (counters, states): a
+      // value no longer than the old one is copied over it in place.
+      // memmove: the new value may be a piece of the old one. A longer one
+      // reuses the storage when it fits (assign does).
+      std::string& stored = entry->value;
+      if (length <= stored.size())
+      {
+         std::memmove(stored.data(), value, length);
+         stored.resize(length);
+      }
+      else
+         stored.assign(value, length);
+      return entry;
+   }
+   return removing ? nullptr : add(mBuckets[bucketOf(slotName)], slotName, value, length);
 }
 
 DynamicFieldTable::Entry* DynamicFieldTable::add(std::vector<Entry>& bucket, InternedString slotName,
-                                                 const char* value)
+                                                 const char* value, size_t length)
 {
-   bucket.push_back(Entry{slotName, value});
+   bucket.push_back(Entry{slotName, std::string(value, length)});
+   mLast.entry = &bucket.back();
    return &bucket.back();
 }
 

@@ -29,8 +29,8 @@ public:
    double getNumber(InternedString slotName) const;
    /// A non-empty value replaces or adds the field; the empty text removes it.
    void set(InternedString slotName, const char* value);
-   /// set, with the number the value reads as.
-   void set(InternedString slotName, const char* value, double number);
+   /// set of a value of `length` bytes, with the number it reads as.
+   void set(InternedString slotName, const char* value, uint32_t length, double number);
    bool empty() const;
    size_t size() const;
 
@@ -45,11 +45,32 @@ public:
 
 private:
    static size_t bucketOf(InternedString slotName);
-   const Entry* find(InternedString slotName) const;
-   Entry* store(InternedString slotName, const char* value);
+   /// Scripts mostly work one field at a time: the entry found last is
+   /// tried first.
+   const Entry* find(InternedString slotName) const
+   {
+      const Entry* last = mLast.entry;
+      return last && last->slotName == slotName ? last : findInBucket(slotName);
+   }
+   const Entry* findInBucket(InternedString slotName) const;
+   Entry* store(InternedString slotName, const char* value, size_t length);
    // Out of line: keeps the common path of set (replacing a value) short.
-   [[gnu::noinline]] static Entry* add(std::vector<Entry>& bucket, InternedString slotName, const char* value);
+   [[gnu::noinline]] Entry* add(std::vector<Entry>& bucket, InternedString slotName, const char* value,
+                                size_t length);
 
    // Newest entry last in each bucket.
    std::array<std::vector<Entry>, kBucketCount> mBuckets;
+   // Points into mBuckets: cleared whenever entries move, and not copied.
+   struct LastEntry
+   {
+      LastEntry() = default;
+      LastEntry(const LastEntry&) {}
+      LastEntry& operator=(const LastEntry&)
+      {
+         entry = nullptr;
+         return *this;
+      }
+      const Entry* entry = nullptr;
+   };
+   mutable LastEntry mLast;
 };

@@ -404,11 +404,12 @@ void SimObject::setFieldText(InternedString fieldName, const char* arrayText, co
       table->set(key, value);
 }
 
-void SimObject::setFieldText(InternedString fieldName, const char* arrayText, const char* value, double number)
+void SimObject::setFieldText(InternedString fieldName, const char* arrayText, const char* value, uint32_t length,
+                             double number)
 {
    InternedString key;
    if (DynamicFieldTable* table = setDeclaredOrFindTable(fieldName, arrayText, value, key))
-      table->set(key, value, number);
+      table->set(key, value, length, number);
 }
 
 const FieldRecord* SimObject::openDeclaredField(InternedString fieldName)

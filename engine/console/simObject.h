@@ -122,8 +122,10 @@ class SimObject : public ConsoleObject
    /// getFieldText read as a number (toFloat); a dynamic field parses its
    /// value once, not at every read.
    double getFieldNumber(InternedString fieldName, const char* arrayText = nullptr);
-   /// setFieldText with the number `value` reads as, known to the caller.
-   void setFieldText(InternedString fieldName, const char* arrayText, const char* value, double number);
+   /// setFieldText of a value of `length` bytes with the number it reads
+   /// as, both known to the caller.
+   void setFieldText(InternedString fieldName, const char* arrayText, const char* value, uint32_t length,
+                     double number);
    void copyFieldsFrom(SimObject* source);
    DynamicFieldTable* getDynamicFields() const { return dynamicFields.get(); }
    /// Tab completion over fields and methods (nullptr when nothing fits).

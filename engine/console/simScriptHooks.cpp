@@ -51,9 +51,9 @@ public:
       return object->getFieldNumber(field, index);
    }
    void setFieldText(SimObject* object, InternedString field, const char* index, const char* value,
-                     double number) override
+                     uint32_t length, double number) override
    {
-      object->setFieldText(field, index, value, number);
+      object->setFieldText(field, index, value, length, number);
    }
 
    ConsoleObject* createObjectByName(const char* className) override

@@ -149,13 +149,20 @@ uint32_t writeDigits(char* out, uint64_t value)
 /// first digit. out already holds the sign (length characters).
 uint32_t writeSixDigits(char* out, uint32_t length, uint32_t digits6, int exponent)
 {
-   char d[6];
-   for (int i = 5; i >= 0; --i)
+   // Three digit pairs; the trailing zeros "%g" drops are counted from the
+   // low pairs.
+   const uint32_t high = digits6 / 10000;
+   const uint32_t middle = digits6 / 100 % 100;
+   const uint32_t low = digits6 % 100;
+   const char d[6] = {kDigitPairs[high * 2],   kDigitPairs[high * 2 + 1], kDigitPairs[middle * 2],
+                      kDigitPairs[middle * 2 + 1], kDigitPairs[low * 2], kDigitPairs[low * 2 + 1]};
+   int last = 5;
+   if (low == 0)
    {
-      d[i] = static_cast<char>('0' + digits6 % 10);
-      digits6 /= 10;
+      last = 3;
+      if (middle == 0)
+         last = 1;
    }
-   int last = 5; // "%g" drops trailing zeros of the fraction
    while (last > 0 && d[last] == '0')
       --last;
    if (exponent < -4 || exponent >= 6)
