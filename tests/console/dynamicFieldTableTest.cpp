@@ -50,3 +50,38 @@ TEST(DynamicFieldTableTest, ReplacingAValueKeepsItsPlaceAndAcceptsPiecesOfItself
    EXPECT_EQ(table.get(field), nullptr);
    EXPECT_EQ(table.size(), 4u);
 }
+
+TEST(DynamicFieldTableTest, NumbersFollowTheValueThroughEveryChange)
+{
+   DynamicFieldTable table;
+   InternedString a = intern("dftNumA");
+   InternedString b = intern("dftNumB");
+   EXPECT_EQ(table.getNumber(a), 0.0);
+
+   table.set(a, "1e+06", 5, 1000000.0);
+   EXPECT_EQ(table.getNumber(a), 1000000.0);
+   table.set(a, "2.5x"); // a text of its own is parsed again
+   EXPECT_EQ(table.getNumber(a), 2.5);
+   EXPECT_EQ(table.getNumber(a), 2.5);
+   table.set(a, "12", 2, 12.0);
+   EXPECT_STREQ(table.get(a), "12");
+
+   // Adding fields moves entries; removing one forgets it; a copy is a
+   // table of its own.
+   for (int i = 0; i < 40; ++i)
+      table.set(intern(("dftNumFill" + std::to_string(i)).c_str()), "1");
+   table.set(b, "7", 1, 7.0);
+   EXPECT_EQ(table.getNumber(a), 12.0);
+   EXPECT_EQ(table.getNumber(b), 7.0);
+   DynamicFieldTable copy(table);
+   copy.set(b, "8", 1, 8.0);
+   EXPECT_EQ(table.getNumber(b), 7.0);
+   EXPECT_EQ(copy.getNumber(b), 8.0);
+   table.set(b, "");
+   EXPECT_EQ(table.get(b), nullptr);
+   EXPECT_EQ(table.getNumber(b), 0.0);
+   EXPECT_EQ(table.getNumber(a), 12.0);
+   copy = table;
+   EXPECT_EQ(copy.get(b), nullptr);
+   EXPECT_STREQ(copy.get(a), "12");
+}

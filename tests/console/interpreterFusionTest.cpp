@@ -101,6 +101,20 @@ TEST_F(InterpreterFusion, FusedAndPlainSequencesAgree)
        " return %v SPC %w SPC %byName SPC %byText SPC \"[\" @ %none @ \"]\" SPC \"[\" @ %gone @ \"]\"; }"
        " return fz8();",
        "10 2 5 n5 [] []"},
+      // Numbers stored in fields: through ids, id texts, names and a missing
+      // object; past the six-digit form, fractions and negative zero; read
+      // back as numbers, integers and texts; replaced by a text; and the
+      // stored text left behind for a function that returns nothing.
+      {"function fz9(%a) { %o = new ScriptObject(FzNum); %o.n = %a * 1000; %o.n = %o.n + 1;"
+       " %id = \"\" @ %o; %id.m = %a / 8; %name = \"FzNum\"; %name.z = -0 * %a;"
+       " %missing = \"NoSuchFzObject\"; %missing.n = %a + 1;"
+       " %r = %o.n SPC (%o.n + 0) SPC (%o.n | 0) SPC %o.m SPC (%o.m * 8) SPC %o.z SPC (%o.z + 0);"
+       " %o.n = \"7up\"; %r = %r SPC (%o.n + 1) SPC (%o.n | 0); %o.k[2] = %a * 2; %r = %r SPC %o.k2;"
+       " %o.delete(); return %r; }"
+       " function fz9b(%o, %a) { %o.left = %a * 3; %q = 1; }"
+       " $fz9Obj = new ScriptObject(); $fz9Last = \"[\" @ fz9b($fz9Obj, 1.5) @ \"]\"; $fz9Obj.delete();"
+       " return fz9(1000.5) SPC $fz9Last;",
+       "1.0005e+06 1.0005e+06 1 125.062 1000.5 -0 0 8 7 2001 [4.5]"},
       // Top-level code uses the same fused forms without a frame.
       {"$fzA = 0; for ($fzI = 0; $fzI < 4; $fzI++) $fzA += $fzI * 2; return $fzA;", "12"},
    };
