@@ -60,6 +60,8 @@ public:
    /// setFieldText of a value of `length` bytes with the number it reads as.
    virtual void setFieldText(SimObject* object, InternedString field, const char* index, const char* value,
                              uint32_t length, double number) = 0;
+   /// setFieldText of a number's "%g" text, without an index.
+   virtual void setFieldNumber(SimObject* object, InternedString field, double value) = 0;
 
    // Creation statements.
    /// A new instance of a registered class, or none when the class is unknown.

@@ -97,6 +97,9 @@ enum FusedOpcode : uint32_t
    // FLOAT_TO_TEXT, TEXT_KEEP, VAR_PICK s, VAR_READ_TEXT, OBJ_PICK, FIELD_PICK f,
    // TEXT_JOIN_TERMINATED, FIELD_WRITE_TEXT, TEXT_DISCARD
    FOP_FLOAT_OBJECT_FIELD_STORE,
+   // The same, where no instruction reads the value's text before another
+   // text replaces it.
+   FOP_FLOAT_OBJECT_FIELD_STORE_UNREAD,
    FOP_END
 };
 static_assert(FOP_END <= 256, "fused opcodes must fit the 8 bits a breakpoint keeps");
@@ -1190,7 +1193,7 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
       T(FOP_VAR_CONST_EQ_JUMP), T(FOP_VAR_CONST_GT_JUMP), T(FOP_VAR_CONST_GE_JUMP), T(FOP_VAR_CONST_LT_JUMP),
       T(FOP_VAR_CONST_LE_JUMP), T(FOP_VAR_CONST_NE_JUMP), T(FOP_VAR_CONST_ADD), T(FOP_VAR_CONST_SUB),
       T(FOP_VAR_CONST_MUL), T(FOP_VAR_CONST_DIV), T(FOP_OBJECT_FIELD_READ_INT), T(FOP_OBJECT_FIELD_READ_FLOAT),
-      T(FOP_OBJECT_FIELD_READ_TEXT), T(FOP_FLOAT_OBJECT_FIELD_STORE),
+      T(FOP_OBJECT_FIELD_READ_TEXT), T(FOP_FLOAT_OBJECT_FIELD_STORE), T(FOP_FLOAT_OBJECT_FIELD_STORE_UNREAD),
 #undef T
    };
 #endif
@@ -1589,6 +1592,30 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
          ip += 6;
          FIELD_READ_TEXT_STEP();
          NEXT_INSTRUCTION;
+      case FOP_FLOAT_OBJECT_FIELD_STORE_UNREAD: INTERP_TARGET(FOP_FLOAT_OBJECT_FIELD_STORE_UNREAD)
+      {
+         // Nothing reads the value's text: an object named by its id as a
+         // number takes the number, and an empty text stands in for the
+         // value's as the current text.
+         PICK_VARIABLE(words[ip + 2], false);
+         const VariableEntry* e = gEvalState.selectedVariable;
+         if (e && e->kind == VariableEntry::KindInt && static_cast<int32_t>(e->intValue) >= 0)
+         {
+            const double value = FLOAT_AT(floatTop--);
+            SYNC_STACKS();
+            curObject = gObjectHooks ? gObjectHooks->lookupObjectById(e->intValue) : nullptr;
+            curField = idents[words[ip + 6]];
+            gFieldIndex.clear();
+            ip += 10;
+            char* text = gStringStack.textSpace(1);
+            text[0] = 0;
+            gStringStack.setTextLength(0);
+            if (curObject)
+               gObjectHooks->setFieldNumber(curObject, curField, value);
+            NEXT_INSTRUCTION;
+         }
+      }
+         [[fallthrough]];
       case FOP_FLOAT_OBJECT_FIELD_STORE: INTERP_TARGET(FOP_FLOAT_OBJECT_FIELD_STORE)
          // The value's text is kept while the object is picked, then joined
          // back as the current text and written.
@@ -2014,6 +2041,87 @@ void CodeBlock::restoreStringStack(uint32_t frameDepth, uint32_t startDepth, uin
    gStringStack.setText(result.c_str(), static_cast<uint32_t>(result.size()));
 }
 
+namespace
+{
+/// Instructions that neither read the current text nor depend on its
+/// length (some may write it, which hides it just as well).
+bool leavesTextUnread(uint32_t op)
+{
+   switch (op)
+   {
+   case OP_FLOAT_EQ: case OP_FLOAT_GT: case OP_FLOAT_GE: case OP_FLOAT_LT: case OP_FLOAT_LE: case OP_FLOAT_NE:
+   case OP_INT_XOR: case OP_INT_MOD: case OP_INT_AND: case OP_INT_OR: case OP_INT_NOT: case OP_FLOAT_NOT:
+   case OP_INT_COMPLEMENT: case OP_INT_SHIFT_RIGHT: case OP_INT_SHIFT_LEFT: case OP_LOGICAL_AND:
+   case OP_LOGICAL_OR: case OP_FLOAT_ADD: case OP_FLOAT_SUB: case OP_FLOAT_MUL: case OP_FLOAT_DIV:
+   case OP_FLOAT_NEG: case OP_VAR_PICK: case OP_VAR_PICK_NEW: case OP_VAR_READ_INT: case OP_VAR_READ_FLOAT:
+   case OP_VAR_WRITE_INT: case OP_VAR_WRITE_FLOAT: case OP_FIELD_PICK: case OP_FIELD_READ_INT:
+   case OP_FIELD_READ_FLOAT: case OP_TEXT_DISCARD: case OP_FLOAT_TO_INT: case OP_FLOAT_DISCARD:
+   case OP_INT_TO_FLOAT: case OP_INT_DISCARD: case OP_CONST_INT: case OP_CONST_FLOAT:
+      return true;
+   default:
+      return false;
+   }
+}
+
+/// Instructions that replace the current text without reading it.
+bool replacesText(uint32_t op)
+{
+   switch (op)
+   {
+   case OP_VAR_READ_TEXT: case OP_FIELD_READ_TEXT: case OP_FLOAT_TO_TEXT: case OP_INT_TO_TEXT:
+   case OP_CONST_TAGGED: case OP_CONST_TEXT: case OP_CONST_NAME:
+      return true;
+   default:
+      return false;
+   }
+}
+
+/// True when on every path from `start` through verified code another text
+/// replaces the current one before anything reads it. A short walk over
+/// the file's instructions that follows jumps; whatever it does not know,
+/// or cannot finish within its budget, counts as a read.
+bool textUnreadFrom(const std::vector<uint32_t>& code, uint32_t start)
+{
+   constexpr int kBudget = 64;
+   uint32_t pending[kBudget];
+   uint32_t visited[kBudget];
+   int pendingCount = 0;
+   int visitedCount = 0;
+   pending[pendingCount++] = start;
+   while (pendingCount > 0)
+   {
+      for (uint32_t at = pending[--pendingCount];;)
+      {
+         if (at >= code.size() || visitedCount == kBudget)
+            return false;
+         if (std::find(visited, visited + visitedCount, at) != visited + visitedCount)
+            break; // walked from here already
+         visited[visitedCount++] = at;
+         const uint32_t op = code[at];
+         if (replacesText(op))
+            break;
+         if (op == OP_JUMP && at + 1 < code.size())
+         {
+            at = code[at + 1];
+            continue;
+         }
+         if (op >= OP_JUMP_IF_FLOAT_ZERO && op <= OP_JUMP_IF_NONZERO_KEEP && at + 1 < code.size())
+         {
+            if (pendingCount == kBudget)
+               return false;
+            pending[pendingCount++] = code[at + 1];
+            at += 2;
+            continue;
+         }
+         if (!leavesTextUnread(op))
+            return false;
+         at += opcodeSize(op);
+      }
+   }
+   return true;
+}
+} // namespace
+
 void CodeBlock::fuseInstructions()
 {
    const uint32_t n = codeSize();
@@ -2025,6 +2133,8 @@ void CodeBlock::fuseInstructions()
          lineStart[lineBreakPairs[i]] = true;
 
    uint32_t* const w = code.data();
+   // The file's instructions, for looking past the ones already fused.
+   const std::vector<uint32_t> original(code.begin(), code.end());
    auto sizeAt = [&](uint32_t at) { return w[at] == OP_DEFINE_FUNCTION ? 7 + w[at + 6] : opcodeSize(w[at]); };
    // The opcodes of the instructions that follow `at`, as long as they are
    // plain file instructions inside the code and no line starts at them.
@@ -2129,7 +2239,8 @@ void CodeBlock::fuseInstructions()
                                                OP_FIELD_WRITE_TEXT, OP_TEXT_DISCARD};
          uint32_t g[std::size(kStore)];
          if (op == OP_FLOAT_TO_TEXT && next(at, std::size(kStore), g) && std::equal(g, g + std::size(kStore), kStore))
-            fused = FOP_FLOAT_OBJECT_FIELD_STORE;
+            fused = textUnreadFrom(original, at + 11) ? FOP_FLOAT_OBJECT_FIELD_STORE_UNREAD
+                                                      : FOP_FLOAT_OBJECT_FIELD_STORE;
          break;
       }
       default:

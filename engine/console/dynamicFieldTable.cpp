@@ -24,7 +24,18 @@ const DynamicFieldTable::Entry* DynamicFieldTable::findInBucket(InternedString s
 const char* DynamicFieldTable::get(InternedString slotName) const
 {
    const Entry* entry = find(slotName);
-   return entry ? entry->value.c_str() : nullptr;
+   if (!entry)
+      return nullptr;
+   if (entry->textStale)
+      writeText(*entry);
+   return entry->value.c_str();
+}
+
+void DynamicFieldTable::writeText(const Entry& entry)
+{
+   char text[32];
+   entry.value.assign(text, StrConvert::formatFloat(text, entry.number));
+   entry.textStale = false;
 }
 
 double DynamicFieldTable::getNumber(InternedString slotName) const
@@ -44,6 +55,29 @@ void DynamicFieldTable::set(InternedString slotName, const char* value)
 {
    if (Entry* entry = store(slotName, value, value ? std::strlen(value) : 0))
       entry->numberKnown = false;
+}
+
+void DynamicFieldTable::setNumber(InternedString slotName, double value)
+{
+   // A whole number's text is known to read back as a number worked out
+   // without writing the text, and formatting that number gives the same
+   // text: a field that exists takes the number alone.
+   double textValue;
+   if (StrConvert::integralTextValue(value, textValue))
+      if (Entry* entry = const_cast<Entry*>(find(slotName)))
+      {
+         entry->number = textValue;
+         entry->numberKnown = true;
+         entry->textStale = true;
+         return;
+      }
+   char text[32];
+   bool valueKnown;
+   const uint32_t length = StrConvert::formatFloat(text, value, valueKnown, textValue);
+   if (valueKnown)
+      set(slotName, text, length, textValue);
+   else
+      set(slotName, text);
 }
 
 void DynamicFieldTable::set(InternedString slotName, const char* value, uint32_t length, double number)
@@ -71,6 +105,7 @@ DynamicFieldTable::Entry* DynamicFieldTable::store(InternedString slotName, cons
       // value no longer than the old one is copied over it in place.
       // memmove: the new value may be a piece of the old one. A longer one
       // reuses the storage when it fits (assign does).
+      entry->textStale = false;
       std::string& stored = entry->value;
       if (length <= stored.size())
       {

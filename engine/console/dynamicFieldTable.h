@@ -15,12 +15,16 @@ public:
    struct Entry
    {
       InternedString slotName;
-      std::string value;
+      // Stale when the field was last set from a number and not read as
+      // text since: `number` then holds the value and the text is written
+      // at the next read (forEach and get write it).
+      mutable std::string value;
       // What the value reads as, once known: given with the value or found
       // by the first read as a number. Scripts read counters and positions
       // back as numbers far more often than they change them.
       mutable double number = 0.0;
       mutable bool numberKnown = false;
+      mutable bool textStale = false;
    };
 
    /// The value, or none when the field is not set.
@@ -31,6 +35,8 @@ public:
    void set(InternedString slotName, const char* value);
    /// set of a value of `length` bytes, with the number it reads as.
    void set(InternedString slotName, const char* value, uint32_t length, double number);
+   /// set of the "%g" text of a number.
+   void setNumber(InternedString slotName, double value);
    bool empty() const;
    size_t size() const;
 
@@ -40,11 +46,16 @@ public:
    {
       for (const std::vector<Entry>& bucket : mBuckets)
          for (auto it = bucket.rbegin(); it != bucket.rend(); ++it)
+         {
+            if (it->textStale)
+               writeText(*it);
             fn(*it);
+         }
    }
 
 private:
    static size_t bucketOf(InternedString slotName);
+   static void writeText(const Entry& entry);
    /// Scripts mostly work one field at a time: the entry found last is
    /// tried first.
    const Entry* find(InternedString slotName) const

@@ -412,6 +412,20 @@ void SimObject::setFieldText(InternedString fieldName, const char* arrayText, co
       table->set(key, value, length, number);
 }
 
+void SimObject::setFieldNumber(InternedString fieldName, double value)
+{
+   if (fieldName && isFlagSet(FlagDynamicFieldsOpen) && !openDeclaredField(fieldName))
+   {
+      if (!dynamicFields)
+         dynamicFields = std::make_unique<DynamicFieldTable>();
+      dynamicFields->setNumber(fieldName, value);
+      return;
+   }
+   char text[32];
+   StrConvert::formatFloat(text, value);
+   setFieldText(fieldName, nullptr, text);
+}
+
 const FieldRecord* SimObject::openDeclaredField(InternedString fieldName)
 {
    if (!isFlagSet(FlagStaticFieldsOpen))

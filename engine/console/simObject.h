@@ -126,6 +126,8 @@ class SimObject : public ConsoleObject
    /// as, both known to the caller.
    void setFieldText(InternedString fieldName, const char* arrayText, const char* value, uint32_t length,
                      double number);
+   /// setFieldText of a number's "%g" text (a plain field, no index).
+   void setFieldNumber(InternedString fieldName, double value);
    void copyFieldsFrom(SimObject* source);
    DynamicFieldTable* getDynamicFields() const { return dynamicFields.get(); }
    /// Tab completion over fields and methods (nullptr when nothing fits).

@@ -55,6 +55,10 @@ public:
    {
       object->setFieldText(field, index, value, length, number);
    }
+   void setFieldNumber(SimObject* object, InternedString field, double value) override
+   {
+      object->setFieldNumber(field, value);
+   }
 
    ConsoleObject* createObjectByName(const char* className) override
    {

@@ -505,6 +505,34 @@ uint32_t formatFloat(char* out, double value, bool& valueKnown, double& textValu
    *r.ptr = 0;
    return static_cast<uint32_t>(r.ptr - out);
 }
+bool integralTextValue(double value, double& textValue)
+{
+   if (!(value > -9007199254740992.0 && value < 9007199254740992.0))
+      return false;
+   const int64_t whole = static_cast<int64_t>(value);
+   if (static_cast<double>(whole) != value)
+      return false;
+   const uint64_t magnitude = static_cast<uint64_t>(whole < 0 ? -whole : whole);
+   if (magnitude < 1000000)
+   {
+      textValue = value; // printed as its digits
+      return true;
+   }
+   // Six significant digits, the rest rounded half to even as formatFloat
+   // does; digits * 10^k is exact in a double (digits * 5^k < 2^53).
+   int exponent = 6;
+   while (magnitude >= kPow10[exponent + 1])
+      ++exponent;
+   const uint64_t unit = kPow10[exponent - 5];
+   uint64_t digits6 = magnitude / unit;
+   const uint64_t rest = magnitude - digits6 * unit;
+   if (rest > unit / 2 || (rest == unit / 2 && (digits6 & 1)))
+      ++digits6;
+   const double rounded = static_cast<double>(digits6 * unit);
+   textValue = whole < 0 ? -rounded : rounded;
+   return true;
+}
+
 uint32_t formatFloat(char* out, double value)
 {
    bool valueKnown;

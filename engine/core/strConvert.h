@@ -34,4 +34,7 @@ uint32_t formatFloat(char* out, double value);
 /// toFloat of it returns) when that comes without parsing, which is for every
 /// value but NaN, infinities and magnitudes below 1e-9 or from 2^64 up.
 uint32_t formatFloat(char* out, double value, bool& valueKnown, double& textValue);
+/// For an integral value below 2^53 in magnitude: the number its "%g" text
+/// reads back as, worked out without writing the text. False otherwise.
+bool integralTextValue(double value, double& textValue);
 }

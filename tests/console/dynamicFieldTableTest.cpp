@@ -85,3 +85,46 @@ TEST(DynamicFieldTableTest, NumbersFollowTheValueThroughEveryChange)
    EXPECT_EQ(copy.get(b), nullptr);
    EXPECT_STREQ(copy.get(a), "12");
 }
+
+TEST(DynamicFieldTableTest, NumbersSetAloneReadBackAsTheirText)
+{
+   DynamicFieldTable table;
+   InternedString n = intern("dftLazyN");
+   InternedString f = intern("dftLazyF");
+   table.setNumber(n, 5.0); // a new field
+   table.setNumber(f, 0.1);
+   EXPECT_STREQ(table.get(n), "5");
+   struct Case
+   {
+      double value;
+      const char* text;
+      double readsAs;
+   } cases[] = {
+      {1000001.0, "1e+06", 1000000.0},    {1234567.0, "1.23457e+06", 1234570.0}, {-42.0, "-42", -42.0},
+      {-0.0, "-0", -0.0},                 {2.5, "2.5", 2.5},                     {1.0 / 3.0, "0.333333", 0.333333},
+      {1e300, "1e+300", 1e300},           {9007199254740993.0, "9.0072e+15", 9.0072e15},
+   };
+   for (const Case& c : cases)
+   {
+      table.setNumber(n, c.value);
+      EXPECT_EQ(table.getNumber(n), c.readsAs) << c.text;
+      // The text, however it is reached: a read or a walk over the table.
+      std::string walked;
+      table.forEach([&](const DynamicFieldTable::Entry& entry) {
+         if (entry.slotName == n)
+            walked = entry.value;
+      });
+      EXPECT_EQ(walked, c.text);
+      EXPECT_STREQ(table.get(n), c.text);
+      table.setNumber(n, c.value);
+      EXPECT_STREQ(table.get(n), c.text);
+   }
+   table.setNumber(n, 7.0);
+   table.set(n, "text"); // a text replaces the number
+   EXPECT_STREQ(table.get(n), "text");
+   EXPECT_EQ(table.getNumber(n), 0.0);
+   table.setNumber(n, 8.0);
+   DynamicFieldTable copy(table);
+   EXPECT_STREQ(copy.get(n), "8");
+   EXPECT_STREQ(table.get(f), "0.1");
+}

@@ -70,14 +70,19 @@ namespace
    const uint32_t length = StrConvert::formatFloat(actual, value, valueKnown, textValue);
    char bits[64];
    std::snprintf(bits, sizeof(bits), "%a", value);
-   // The number given with the text is the one the text reads back as.
-   if (valueKnown)
-   {
-      const double parsed = std::strtod(expected, nullptr);
-      if (std::memcmp(&parsed, &textValue, sizeof(parsed)) != 0)
-         return ::testing::AssertionFailure() << bits << ": text \"" << expected << "\" reads as " << parsed
-                                              << ", formatFloat gave " << textValue;
-   }
+   // The number given with the text is the one the text reads back as, and
+   // so is the one worked out for integral values without the text.
+   const double parsed = std::strtod(expected, nullptr);
+   if (valueKnown && std::memcmp(&parsed, &textValue, sizeof(parsed)) != 0)
+      return ::testing::AssertionFailure() << bits << ": text \"" << expected << "\" reads as " << parsed
+                                           << ", formatFloat gave " << textValue;
+   double integral = 0.0;
+   const bool isIntegral = std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < 0x1p53;
+   if (StrConvert::integralTextValue(value, integral) != isIntegral)
+      return ::testing::AssertionFailure() << bits << ": integralTextValue gave " << !isIntegral;
+   if (isIntegral && std::memcmp(&parsed, &integral, sizeof(parsed)) != 0)
+      return ::testing::AssertionFailure() << bits << ": text \"" << expected << "\" reads as " << parsed
+                                           << ", integralTextValue gave " << integral;
    if (static_cast<int>(length) == expectedLength && std::strcmp(actual, expected) == 0)
       return ::testing::AssertionSuccess();
    std::snprintf(bits, sizeof(bits), "%a", value);
