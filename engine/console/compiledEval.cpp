@@ -1835,6 +1835,22 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
             // The callee's result normally is the current string already.
             if (result != gStringStack.currentText())
                gStringStack.setText(result);
+            // A result used as a number is converted here, from its tag when
+            // it has one, saving a dispatch per call.
+            const uint32_t next = words[ip];
+            if (next == OP_TEXT_TO_FLOAT)
+            {
+               ++ip;
+               double tagged;
+               FLOAT_PUSH(gStringStack.numberTag(tagged) ? tagged : StrConvert::toFloat(gStringStack.currentText()));
+            }
+            else if (next == OP_TEXT_TO_INT)
+            {
+               ++ip;
+               int32_t tagged;
+               INT_PUSH(static_cast<uint32_t>(gStringStack.intTag(tagged) ? tagged
+                                                                           : StrConvert::toInt(gStringStack.currentText())));
+            }
          }
          else
          {

@@ -201,7 +201,7 @@ VariableEntry* VariableTable::lookup(InternedString name) const
    return nullptr;
 }
 
-VariableEntry* VariableTable::add(InternedString name)
+VariableEntry* VariableTable::addSlow(InternedString name)
 {
    if (VariableEntry* e = lookup(name))
       return e;
@@ -276,14 +276,14 @@ const char* VariableTable::getVar(InternedString name, bool* found) const
    return "";
 }
 
-void VariableTable::reset()
+void VariableTable::resetHashed()
 {
    for (size_t i = 0; i < mFlatCount; ++i)
       release(mFlat[i]);
    mFlatCount = 0;
    // Visits only buckets that took an entry: a call's frame mostly holds a
    // few.
-   size_t left = mHashed ? mCount : 0;
+   size_t left = mCount;
    for (size_t b = 0; left && b < mBuckets.size(); ++b)
    {
       if (!(mUsed & usedBit(b)))
@@ -300,20 +300,6 @@ void VariableTable::reset()
    mCount = 0;
    mUsed = 0;
    mHashed = false;
-}
-
-void VariableTable::release(VariableEntry* e)
-{
-   // Back to a fresh entry's state; the text buffer stays for reuse.
-   e->name = nullptr;
-   e->kind = VariableEntry::KindText;
-   e->intValue = 0;
-   e->floatValue = 0.0;
-   e->address = nullptr;
-   if (e->mText)
-      e->mText[0] = 0;
-   e->next = mFree;
-   mFree = e;
 }
 
 void VariableTable::deleteMatching(const char* pattern)

@@ -70,11 +70,34 @@ public:
 
    VariableEntry* lookup(InternedString name) const;
    /// Finds or creates.
-   VariableEntry* add(InternedString name);
+   VariableEntry* add(InternedString name)
+   {
+      // A call's frame taking its parameters: a short list and pooled entries.
+      if (mHashed || !mFree || mFlatCount >= kFlatEntries)
+         return addSlow(name);
+      for (size_t i = 0; i < mFlatCount; ++i)
+         if (mFlat[i]->name == name)
+            return mFlat[i];
+      VariableEntry* entry = mFree;
+      mFree = entry->next;
+      entry->name = name;
+      entry->next = nullptr;
+      mFlat[mFlatCount++] = entry;
+      ++mCount;
+      return entry;
+   }
    void setVar(InternedString name, const char* value);
    /// "" when absent (warning when Con::warnUndefinedVariables is on).
    const char* getVar(InternedString name, bool* found = nullptr) const;
-   void reset();
+   void reset()
+   {
+      if (mHashed)
+         return resetHashed();
+      for (size_t i = 0; i < mFlatCount; ++i)
+         release(mFlat[i]);
+      mFlatCount = 0;
+      mCount = 0;
+   }
    /// Deletes the entries whose names match a '*'/'?' pattern (case-insensitive).
    void deleteMatching(const char* pattern);
    /// Writes matching entries as script assignments, or prints them when fileName is none.
@@ -96,8 +119,22 @@ public:
 private:
    size_t bucketOf(InternedString name) const;
    void rehash(size_t bucketCount);
+   VariableEntry* addSlow(InternedString name);
+   void resetHashed();
    /// Clears an entry and puts it on the free list.
-   void release(VariableEntry* e);
+   void release(VariableEntry* e)
+   {
+      // Back to a fresh entry's state; the text buffer stays for reuse.
+      e->name = nullptr;
+      e->kind = VariableEntry::KindText;
+      e->intValue = 0;
+      e->floatValue = 0.0;
+      e->address = nullptr;
+      if (e->mText)
+         e->mText[0] = 0;
+      e->next = mFree;
+      mFree = e;
+   }
    /// Bit of a bucket in mUsed; buckets past 63 share the top bit.
    static uint64_t usedBit(size_t bucket) { return uint64_t(1) << (bucket < 63 ? bucket : 63); }
 
