@@ -100,6 +100,7 @@ enum FusedOpcode : uint32_t
    // The same, where no instruction reads the value's text before another
    // text replaces it.
    FOP_FLOAT_OBJECT_FIELD_STORE_UNREAD,
+   FOP_FLOAT_RETURN, // FLOAT_TO_TEXT, RETURN
    FOP_END
 };
 static_assert(FOP_END <= 256, "fused opcodes must fit the 8 bits a breakpoint keeps");
@@ -924,6 +925,8 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
    VariableEntry** const locals = gLocalStack + gLocalTop;
    const uint32_t entryLocalTop = gLocalTop;
    gLocalTop += localCount;
+   // Most functions have a few locals: a plain loop, not a library call.
+#pragma GCC unroll 4
    for (uint32_t i = 0; i < localCount; ++i)
       locals[i] = nullptr;
    char* strings;
@@ -1194,6 +1197,7 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
       T(FOP_VAR_CONST_LE_JUMP), T(FOP_VAR_CONST_NE_JUMP), T(FOP_VAR_CONST_ADD), T(FOP_VAR_CONST_SUB),
       T(FOP_VAR_CONST_MUL), T(FOP_VAR_CONST_DIV), T(FOP_OBJECT_FIELD_READ_INT), T(FOP_OBJECT_FIELD_READ_FLOAT),
       T(FOP_OBJECT_FIELD_READ_TEXT), T(FOP_FLOAT_OBJECT_FIELD_STORE), T(FOP_FLOAT_OBJECT_FIELD_STORE_UNREAD),
+      T(FOP_FLOAT_RETURN),
 #undef T
    };
 #endif
@@ -1329,6 +1333,9 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
          NEXT_INSTRUCTION;
 
       case OP_RETURN: INTERP_TARGET(OP_RETURN)
+         goto leave;
+      case FOP_FLOAT_RETURN: INTERP_TARGET(FOP_FLOAT_RETURN)
+         setFloatText(FLOAT_AT(floatTop--));
          goto leave;
 
       case OP_FLOAT_EQ: INTERP_TARGET(OP_FLOAT_EQ)
@@ -2249,6 +2256,8 @@ void CodeBlock::fuseInstructions()
       {
          if (next(at, 1, f) && f[0] == OP_ARG_PUSH)
             fused = op == OP_FLOAT_TO_TEXT ? FOP_FLOAT_ARG : FOP_INT_ARG;
+         else if (op == OP_FLOAT_TO_TEXT && next(at, 1, f) && f[0] == OP_RETURN)
+            fused = FOP_FLOAT_RETURN;
          // A float stored in a field of the object a variable names.
          static constexpr uint32_t kStore[] = {OP_TEXT_KEEP,  OP_VAR_PICK,    OP_VAR_READ_TEXT,
                                                OP_OBJ_PICK,   OP_FIELD_PICK,  OP_TEXT_JOIN_TERMINATED,

@@ -403,14 +403,6 @@ VariableTable* ScriptState::newFrame()
    return framePool.back().get();
 }
 
-void ScriptState::dropFrame(std::unique_ptr<VariableTable> frame)
-{
-   frame->reset();
-   constexpr size_t kMaxPooledFrames = 64;
-   if (framePool.size() < kMaxPooledFrames)
-      framePool.push_back(std::move(frame));
-}
-
 void ScriptState::setCurVarName(InternedString name)
 {
    if (name[0] == '$')

@@ -189,7 +189,13 @@ struct ScriptState
    std::vector<std::unique_ptr<VariableTable>> framePool;
    VariableTable* newFrame();
    /// Resets a popped frame and keeps it in the pool.
-   void dropFrame(std::unique_ptr<VariableTable> frame);
+   void dropFrame(std::unique_ptr<VariableTable> frame)
+   {
+      frame->reset();
+      constexpr size_t kMaxPooledFrames = 64;
+      if (framePool.size() < kMaxPooledFrames)
+         framePool.push_back(std::move(frame));
+   }
 
    // Interpreter variable access.
    void setCurVarName(InternedString name);
