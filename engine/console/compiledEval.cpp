@@ -101,6 +101,19 @@ enum FusedOpcode : uint32_t
    // text replaces it.
    FOP_FLOAT_OBJECT_FIELD_STORE_UNREAD,
    FOP_FLOAT_RETURN, // FLOAT_TO_TEXT, RETURN
+   // FOP_VAR_CONST_ADD / FOP_VAR_CONST_SUB, then FOP_VAR_CONST_EQ_JUMP..FOP_VAR_CONST_NE_JUMP
+   FOP_VAR_CONST_ADD_EQ_JUMP,
+   FOP_VAR_CONST_ADD_GT_JUMP,
+   FOP_VAR_CONST_ADD_GE_JUMP,
+   FOP_VAR_CONST_ADD_LT_JUMP,
+   FOP_VAR_CONST_ADD_LE_JUMP,
+   FOP_VAR_CONST_ADD_NE_JUMP,
+   FOP_VAR_CONST_SUB_EQ_JUMP,
+   FOP_VAR_CONST_SUB_GT_JUMP,
+   FOP_VAR_CONST_SUB_GE_JUMP,
+   FOP_VAR_CONST_SUB_LT_JUMP,
+   FOP_VAR_CONST_SUB_LE_JUMP,
+   FOP_VAR_CONST_SUB_NE_JUMP,
    FOP_END
 };
 static_assert(FOP_END <= 256, "fused opcodes must fit the 8 bits a breakpoint keeps");
@@ -1106,14 +1119,14 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
       const double k_ = floats[words[ip]];                                                \
       PICK_VARIABLE(words[ip + 2], false);                                                \
       const VariableEntry* e_ = gEvalState.selectedVariable;                              \
-      const double v_ = e_ && e_->kind < 0 ? e_->floatValue : gEvalState.getFloatVariable(); \
+      const double v_ = INTERP_LIKELY(e_ && e_->kind < 0) ? e_->floatValue : gEvalState.getFloatVariable(); \
       if ((v_ op k_) == (words[ip + 5] == OP_JUMP_IF_NONZERO))                            \
          ip = words[ip + 6];                                                              \
       else                                                                                \
          ip += 7;                                                                         \
       NEXT_INSTRUCTION;                                                                   \
    } while (0)
-#define VAR_CONST_UPDATE(op)                                                              \
+#define VAR_CONST_UPDATE_STEP(op)                                                         \
    do                                                                                     \
    {                                                                                      \
       const double k_ = floats[words[ip]];                                                \
@@ -1125,13 +1138,29 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
          const double v_ = e_->floatValue op k_;                                          \
          e_->floatValue = v_;                                                             \
          e_->intValue = wordFromFloat(v_);                                                \
-         NEXT_INSTRUCTION;                                                                \
       }                                                                                   \
-      READ_FLOAT_STEP();                                                                  \
-      FLOAT_AT(floatTop) = FLOAT_AT(floatTop) op k_;                                      \
-      WRITE_FLOAT_STEP();                                                                 \
-      --floatTop;                                                                         \
+      else                                                                                \
+      {                                                                                   \
+         READ_FLOAT_STEP();                                                               \
+         FLOAT_AT(floatTop) = FLOAT_AT(floatTop) op k_;                                   \
+         WRITE_FLOAT_STEP();                                                              \
+         --floatTop;                                                                      \
+      }                                                                                   \
+   } while (0)
+#define VAR_CONST_UPDATE(op)                                                              \
+   do                                                                                     \
+   {                                                                                      \
+      VAR_CONST_UPDATE_STEP(op);                                                          \
       NEXT_INSTRUCTION;                                                                   \
+   } while (0)
+// A loop's counter update followed by its test: the test's operands start
+// one word past the update.
+#define VAR_CONST_UPDATE_COMPARE_JUMP(update, compare)                                    \
+   do                                                                                     \
+   {                                                                                      \
+      VAR_CONST_UPDATE_STEP(update);                                                      \
+      ++ip;                                                                               \
+      VAR_CONST_COMPARE_JUMP(compare);                                                    \
    } while (0)
 // Selects the variable of a slot. A local found once in this call stays
 // valid for the rest of it: frames only ever gain entries.
@@ -1197,7 +1226,11 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
       T(FOP_VAR_CONST_LE_JUMP), T(FOP_VAR_CONST_NE_JUMP), T(FOP_VAR_CONST_ADD), T(FOP_VAR_CONST_SUB),
       T(FOP_VAR_CONST_MUL), T(FOP_VAR_CONST_DIV), T(FOP_OBJECT_FIELD_READ_INT), T(FOP_OBJECT_FIELD_READ_FLOAT),
       T(FOP_OBJECT_FIELD_READ_TEXT), T(FOP_FLOAT_OBJECT_FIELD_STORE), T(FOP_FLOAT_OBJECT_FIELD_STORE_UNREAD),
-      T(FOP_FLOAT_RETURN),
+      T(FOP_FLOAT_RETURN), T(FOP_VAR_CONST_ADD_EQ_JUMP), T(FOP_VAR_CONST_ADD_GT_JUMP),
+      T(FOP_VAR_CONST_ADD_GE_JUMP), T(FOP_VAR_CONST_ADD_LT_JUMP), T(FOP_VAR_CONST_ADD_LE_JUMP),
+      T(FOP_VAR_CONST_ADD_NE_JUMP), T(FOP_VAR_CONST_SUB_EQ_JUMP), T(FOP_VAR_CONST_SUB_GT_JUMP),
+      T(FOP_VAR_CONST_SUB_GE_JUMP), T(FOP_VAR_CONST_SUB_LT_JUMP), T(FOP_VAR_CONST_SUB_LE_JUMP),
+      T(FOP_VAR_CONST_SUB_NE_JUMP),
 #undef T
    };
 #endif
@@ -1702,6 +1735,30 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
          VAR_CONST_UPDATE(*);
       case FOP_VAR_CONST_DIV: INTERP_TARGET(FOP_VAR_CONST_DIV)
          VAR_CONST_UPDATE(/);
+      case FOP_VAR_CONST_ADD_EQ_JUMP: INTERP_TARGET(FOP_VAR_CONST_ADD_EQ_JUMP)
+         VAR_CONST_UPDATE_COMPARE_JUMP(+, ==);
+      case FOP_VAR_CONST_ADD_GT_JUMP: INTERP_TARGET(FOP_VAR_CONST_ADD_GT_JUMP)
+         VAR_CONST_UPDATE_COMPARE_JUMP(+, >);
+      case FOP_VAR_CONST_ADD_GE_JUMP: INTERP_TARGET(FOP_VAR_CONST_ADD_GE_JUMP)
+         VAR_CONST_UPDATE_COMPARE_JUMP(+, >=);
+      case FOP_VAR_CONST_ADD_LT_JUMP: INTERP_TARGET(FOP_VAR_CONST_ADD_LT_JUMP)
+         VAR_CONST_UPDATE_COMPARE_JUMP(+, <);
+      case FOP_VAR_CONST_ADD_LE_JUMP: INTERP_TARGET(FOP_VAR_CONST_ADD_LE_JUMP)
+         VAR_CONST_UPDATE_COMPARE_JUMP(+, <=);
+      case FOP_VAR_CONST_ADD_NE_JUMP: INTERP_TARGET(FOP_VAR_CONST_ADD_NE_JUMP)
+         VAR_CONST_UPDATE_COMPARE_JUMP(+, !=);
+      case FOP_VAR_CONST_SUB_EQ_JUMP: INTERP_TARGET(FOP_VAR_CONST_SUB_EQ_JUMP)
+         VAR_CONST_UPDATE_COMPARE_JUMP(-, ==);
+      case FOP_VAR_CONST_SUB_GT_JUMP: INTERP_TARGET(FOP_VAR_CONST_SUB_GT_JUMP)
+         VAR_CONST_UPDATE_COMPARE_JUMP(-, >);
+      case FOP_VAR_CONST_SUB_GE_JUMP: INTERP_TARGET(FOP_VAR_CONST_SUB_GE_JUMP)
+         VAR_CONST_UPDATE_COMPARE_JUMP(-, >=);
+      case FOP_VAR_CONST_SUB_LT_JUMP: INTERP_TARGET(FOP_VAR_CONST_SUB_LT_JUMP)
+         VAR_CONST_UPDATE_COMPARE_JUMP(-, <);
+      case FOP_VAR_CONST_SUB_LE_JUMP: INTERP_TARGET(FOP_VAR_CONST_SUB_LE_JUMP)
+         VAR_CONST_UPDATE_COMPARE_JUMP(-, <=);
+      case FOP_VAR_CONST_SUB_NE_JUMP: INTERP_TARGET(FOP_VAR_CONST_SUB_NE_JUMP)
+         VAR_CONST_UPDATE_COMPARE_JUMP(-, !=);
 
       case OP_TEXT_TO_INT: INTERP_TARGET(OP_TEXT_TO_INT)
       {
@@ -2013,6 +2070,8 @@ leave:
 #undef FLOAT_COMPARE_JUMP
 #undef VAR_CONST_COMPARE_JUMP
 #undef VAR_CONST_UPDATE
+#undef VAR_CONST_UPDATE_STEP
+#undef VAR_CONST_UPDATE_COMPARE_JUMP
    // Compiled code leaves every stack as it found it; code from a damaged
    // file may not, and must not shift the stacks of the code that called it.
    gIntTop = entryIntTop;
@@ -2214,7 +2273,16 @@ void CodeBlock::fuseInstructions()
             fused = FOP_VAR_CONST_EQ_JUMP + (f[2] - OP_FLOAT_EQ);
          else if (f[0] == OP_VAR_PICK_NEW && next(at, 5, f) && f[2] >= OP_FLOAT_ADD && f[2] <= OP_FLOAT_DIV &&
                   f[3] == OP_VAR_WRITE_FLOAT && f[4] == OP_FLOAT_DISCARD)
+         {
             fused = FOP_VAR_CONST_ADD + (f[2] - OP_FLOAT_ADD);
+            // A counter's update followed by the loop test.
+            uint32_t t[10];
+            if ((f[2] == OP_FLOAT_ADD || f[2] == OP_FLOAT_SUB) && next(at, 10, t) && t[5] == OP_CONST_FLOAT &&
+                t[6] == OP_VAR_PICK && t[7] == OP_VAR_READ_FLOAT && t[8] >= OP_FLOAT_EQ && t[8] <= OP_FLOAT_NE &&
+                isJumpOnResult(t[9]))
+               fused = (f[2] == OP_FLOAT_ADD ? FOP_VAR_CONST_ADD_EQ_JUMP : FOP_VAR_CONST_SUB_EQ_JUMP) +
+                       (t[8] - OP_FLOAT_EQ);
+         }
          else
             fused = f[0] == OP_VAR_PICK ? FOP_CONST_PICK_READ_FLOAT : FOP_CONST_PICK_NEW_READ_FLOAT;
          break;

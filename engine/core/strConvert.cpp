@@ -524,7 +524,7 @@ bool integralTextValue(double value, double& textValue)
    while (magnitude >= kPow10[exponent + 1])
       ++exponent;
    const uint64_t unit = kPow10[exponent - 5];
-   uint64_t digits6 = magnitude / unit;
+   uint64_t digits6 = dividePow10(magnitude, exponent - 5); // constant divisors: no division instruction
    const uint64_t rest = magnitude - digits6 * unit;
    if (rest > unit / 2 || (rest == unit / 2 && (digits6 & 1)))
       ++digits6;

@@ -71,6 +71,14 @@ TEST_F(InterpreterFusion, FusedAndPlainSequencesAgree)
        " %i = 0; while (%i != 5) %i++; %r += %i; %j = 0; while (%j == 0) %j++; %k = 7; %k -= 2.5;"
        " return %r SPC %j SPC %k; } return fz3();",
        "359 1 4.5"},
+      // Loop counters updated and tested in one step: every test, both
+      // directions, a counter that starts as a text, one tested against
+      // another variable's constant, and a loop left by break.
+      {"function fz3b() { %r = \"\"; for (%i = \"0\"; %i < 3; %i++) %r = %r @ %i; for (%j = 9; %j >= 0; %j -= 4)"
+       " %r = %r @ %j; for (%k = 0; %k != 4; %k += 2) %r = %r @ %k; for (%k = 5; %k > 2; %k--) %r = %r @ %k;"
+       " for (%k = 0; %k <= 2; %k += 0.5) %r = %r @ \"|\" @ %k; for (%k = 3; %k == 3; %k -= 1) %r = %r @ \"e\";"
+       " for (%k = 0; %k < 100; %k++) if (%k == 2) break; return %r SPC %k SPC %i SPC %j; } return fz3b();",
+       "01295102543|0|0.5|1|1.5|2e 2 3 -3"},
       // Counters that start as integers or texts and become floats.
       {"function fz4(%s) { %n = %s; %n++; %m = 5; %m += 0.25; %t = \"abc\"; %t++; return %n SPC %m SPC %t; }"
        " return fz4(\"41\");",
