@@ -426,14 +426,6 @@ void SimObject::setFieldNumber(InternedString fieldName, double value)
    setFieldText(fieldName, nullptr, text);
 }
 
-const FieldRecord* SimObject::openDeclaredField(InternedString fieldName)
-{
-   if (!isFlagSet(FlagStaticFieldsOpen))
-      return nullptr;
-   AbstractClassRep* rep = classRecord();
-   return rep ? rep->findFieldRecord(fieldName) : nullptr;
-}
-
 DynamicFieldTable* SimObject::setDeclaredOrFindTable(InternedString fieldName, const char* arrayText,
                                                      const char*& value, InternedString& key)
 {

@@ -153,7 +153,13 @@ protected:
 
 private:
    /// The declared field of that name when declared fields are open.
-   const FieldRecord* openDeclaredField(InternedString fieldName);
+   const FieldRecord* openDeclaredField(InternedString fieldName)
+   {
+      if (!isFlagSet(FlagStaticFieldsOpen))
+         return nullptr;
+      AbstractClassRep* rep = classRecord();
+      return rep ? rep->findFieldRecord(fieldName) : nullptr;
+   }
    /// Sets a declared field and returns none, or returns the dynamic table
    /// (created when needed) and the key to set in it; none when fields are
    /// closed. An absent value becomes "".
