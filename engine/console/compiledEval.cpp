@@ -37,7 +37,7 @@
 #endif
 // Keep one indirect jump per handler: merging them back would undo the point.
 #if INTERP_THREADED && !defined(__clang__)
-#define INTERP_DISPATCH_OPTIONS __attribute__((optimize("no-crossjumping", "no-gcse")))
+#define INTERP_DISPATCH_OPTIONS __attribute__((optimize("no-crossjumping", "no-gcse", "no-tree-loop-distribute-patterns")))
 #else
 #define INTERP_DISPATCH_OPTIONS
 #endif

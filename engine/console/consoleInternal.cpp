@@ -397,11 +397,7 @@ const char* VariableTable::completeName(const char* prefix, size_t prefixLength,
 
 // ---- ScriptState --------------------------------------------------------------
 
-VariableTable* ScriptState::newFrame()
-{
-   framePool.push_back(std::make_unique<VariableTable>(this));
-   return framePool.back().get();
-}
+void FrameStack::grow(ScriptState* state) { mFrames.push_back(std::make_unique<VariableTable>(state)); }
 
 void ScriptState::setCurVarName(InternedString name)
 {

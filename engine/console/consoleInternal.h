@@ -2,6 +2,7 @@
 // Variables, namespaces and packages: the structures the compiler and the
 // interpreter build on.
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,48 +155,66 @@ private:
    VariableEntry* mFree = nullptr;
 };
 
+/// The call frames, innermost last. Frames above the top stay allocated
+/// (reset) for the next calls, so a script call costs no allocation and
+/// no ownership moves.
+class FrameStack
+{
+public:
+   using Frames = std::vector<std::unique_ptr<VariableTable>>;
+
+   size_t size() const { return mDepth; }
+   bool empty() const { return mDepth == 0; }
+   const std::unique_ptr<VariableTable>& operator[](size_t i) const { return mFrames[i]; }
+   const std::unique_ptr<VariableTable>& back() const { return mFrames[mDepth - 1]; }
+   Frames::const_iterator begin() const { return mFrames.begin(); }
+   Frames::const_iterator end() const { return mFrames.begin() + static_cast<std::ptrdiff_t>(mDepth); }
+   std::reverse_iterator<Frames::const_iterator> rbegin() const { return std::make_reverse_iterator(end()); }
+   std::reverse_iterator<Frames::const_iterator> rend() const { return std::make_reverse_iterator(begin()); }
+
+   VariableTable* push(ScriptState* state)
+   {
+      if (mDepth == mFrames.size())
+         grow(state);
+      return mFrames[mDepth++].get();
+   }
+   void pop()
+   {
+      if (mDepth == 0)
+         return;
+      mFrames[--mDepth]->reset();
+      // Keep a few spare frames, not every frame of the deepest recursion.
+      constexpr size_t kSpareFrames = 64;
+      if (mFrames.size() > mDepth + kSpareFrames)
+         mFrames.pop_back();
+   }
+
+private:
+   void grow(ScriptState* state);
+
+   Frames mFrames;
+   size_t mDepth = 0;
+};
+
 struct ScriptState
 {
    SimObject* thisObject = nullptr;
    VariableEntry* selectedVariable = nullptr;
    bool tracing = false;
    VariableTable globalVars{this};
-   std::vector<std::unique_ptr<VariableTable>> stack;
+   FrameStack stack;
 
    VariableTable* topFrame() { return stack.empty() ? nullptr : stack.back().get(); }
    // Inline: every script call pushes and pops one.
    void pushFrame(InternedString functionName, ConsoleNamespace* ns)
    {
-      if (framePool.empty())
-         newFrame();
-      stack.push_back(std::move(framePool.back()));
-      framePool.pop_back();
-      VariableTable* frame = stack.back().get();
+      VariableTable* frame = stack.push(this);
       frame->functionName = functionName;
       frame->scopeNamespace = ns;
       frame->codeBlock = nullptr;
       frame->ip = 0;
    }
-   void popFrame()
-   {
-      if (stack.empty())
-         return;
-      std::unique_ptr<VariableTable> frame = std::move(stack.back());
-      stack.pop_back();
-      dropFrame(std::move(frame));
-   }
-   /// Popped frames kept for reuse: a script call then costs no allocation
-   /// of its table.
-   std::vector<std::unique_ptr<VariableTable>> framePool;
-   VariableTable* newFrame();
-   /// Resets a popped frame and keeps it in the pool.
-   void dropFrame(std::unique_ptr<VariableTable> frame)
-   {
-      frame->reset();
-      constexpr size_t kMaxPooledFrames = 64;
-      if (framePool.size() < kMaxPooledFrames)
-         framePool.push_back(std::move(frame));
-   }
+   void popFrame() { stack.pop(); }
 
    // Interpreter variable access.
    void setCurVarName(InternedString name);
