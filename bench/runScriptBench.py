@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Runs each script benchmark pair side by side: the engine's language (run by
 the player as a game's main.cs) and Lua 5.4, printing both times and the
-ratio. Usage: runScriptBench.py PLAYER [name ...]"""
+ratio. Each time is the best of several runs (3 by default), which keeps
+the ratio steady on a busy machine.
+Usage: runScriptBench.py [--runs N] PLAYER [name ...]"""
 import os
 import shutil
 import subprocess
@@ -19,21 +21,40 @@ def timed(cmd, cwd):
     return time.perf_counter() - start, proc
 
 
+def best(cmd, cwd, runs):
+    """The shortest of `runs` runs, and the last run's process."""
+    times = []
+    proc = None
+    for _ in range(runs):
+        elapsed, proc = timed(cmd, cwd)
+        if proc.returncode != 0:
+            return elapsed, proc
+        times.append(elapsed)
+    return min(times), proc
+
+
 def main():
-    player = os.path.abspath(sys.argv[1])
-    names = sys.argv[2:] or sorted(f[:-3] for f in os.listdir(HERE) if f.endswith(".cs"))
+    args = sys.argv[1:]
+    runs = 3
+    if len(args) >= 2 and args[0] == "--runs":
+        runs = max(1, int(args[1]))
+        args = args[2:]
+    if not args:
+        sys.exit(__doc__)
+    player = os.path.abspath(args[0])
+    names = args[1:] or sorted(f[:-3] for f in os.listdir(HERE) if f.endswith(".cs"))
     lua = shutil.which("lua5.4")
     print("%-10s %10s %10s %8s" % ("bench", "engine s", "lua s", "ratio"))
     for name in names:
         with tempfile.TemporaryDirectory() as game:
             shutil.copy(os.path.join(HERE, name + ".cs"), os.path.join(game, "main.cs"))
-            engine_time, proc = timed([player], game)
+            engine_time, proc = best([player], game, runs)
             if proc.returncode != 0:
                 print("%-10s failed: %s" % (name, proc.stderr.decode()[-300:]))
                 continue
         lua_time = float("nan")
         if lua:
-            lua_time, _ = timed([lua, os.path.join(HERE, name + ".lua")], HERE)
+            lua_time, _ = best([lua, os.path.join(HERE, name + ".lua")], HERE, runs)
         print("%-10s %10.3f %10.3f %8.2f" % (name, engine_time, lua_time, engine_time / lua_time))
 
 
