@@ -114,6 +114,11 @@ enum FusedOpcode : uint32_t
    FOP_VAR_CONST_SUB_LT_JUMP,
    FOP_VAR_CONST_SUB_LE_JUMP,
    FOP_VAR_CONST_SUB_NE_JUMP,
+   // CONST_FLOAT k, VAR_PICK s, VAR_READ_TEXT, OBJ_PICK, FIELD_PICK f, FIELD_READ_FLOAT, FLOAT_ADD..FLOAT_DIV
+   FOP_OBJECT_FIELD_CONST_ADD,
+   FOP_OBJECT_FIELD_CONST_SUB,
+   FOP_OBJECT_FIELD_CONST_MUL,
+   FOP_OBJECT_FIELD_CONST_DIV,
    FOP_END
 };
 static_assert(FOP_END <= 256, "fused opcodes must fit the 8 bits a breakpoint keeps");
@@ -1194,6 +1199,21 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
       }                                                                                      \
    } while (0)
 
+// A field of the object a variable names, read as a number and combined
+// with a constant pushed before it: the field's value op the constant.
+#define OBJECT_FIELD_CONST_UPDATE(op)                                                        \
+   do                                                                                        \
+   {                                                                                         \
+      const double k_ = floats[words[ip]];                                                   \
+      PICK_OBJECT_STEP(words[ip + 2]);                                                       \
+      curField = idents[words[ip + 6]];                                                      \
+      gFieldIndex.clear();                                                                   \
+      ip += 9;                                                                               \
+      FIELD_READ_FLOAT_STEP();                                                               \
+      FLOAT_AT(floatTop) = FLOAT_AT(floatTop) op k_;                                         \
+      NEXT_INSTRUCTION;                                                                      \
+   } while (0)
+
 #if INTERP_THREADED
    // One jump table indexed by opcode; the compiler copies the indirect jump
    // into every handler, which predicts far better than one shared jump.
@@ -1230,7 +1250,8 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
       T(FOP_VAR_CONST_ADD_GE_JUMP), T(FOP_VAR_CONST_ADD_LT_JUMP), T(FOP_VAR_CONST_ADD_LE_JUMP),
       T(FOP_VAR_CONST_ADD_NE_JUMP), T(FOP_VAR_CONST_SUB_EQ_JUMP), T(FOP_VAR_CONST_SUB_GT_JUMP),
       T(FOP_VAR_CONST_SUB_GE_JUMP), T(FOP_VAR_CONST_SUB_LT_JUMP), T(FOP_VAR_CONST_SUB_LE_JUMP),
-      T(FOP_VAR_CONST_SUB_NE_JUMP),
+      T(FOP_VAR_CONST_SUB_NE_JUMP), T(FOP_OBJECT_FIELD_CONST_ADD), T(FOP_OBJECT_FIELD_CONST_SUB),
+      T(FOP_OBJECT_FIELD_CONST_MUL), T(FOP_OBJECT_FIELD_CONST_DIV),
 #undef T
    };
 #endif
@@ -1632,6 +1653,14 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
          ip += 6;
          FIELD_READ_TEXT_STEP();
          NEXT_INSTRUCTION;
+      case FOP_OBJECT_FIELD_CONST_ADD: INTERP_TARGET(FOP_OBJECT_FIELD_CONST_ADD)
+         OBJECT_FIELD_CONST_UPDATE(+);
+      case FOP_OBJECT_FIELD_CONST_SUB: INTERP_TARGET(FOP_OBJECT_FIELD_CONST_SUB)
+         OBJECT_FIELD_CONST_UPDATE(-);
+      case FOP_OBJECT_FIELD_CONST_MUL: INTERP_TARGET(FOP_OBJECT_FIELD_CONST_MUL)
+         OBJECT_FIELD_CONST_UPDATE(*);
+      case FOP_OBJECT_FIELD_CONST_DIV: INTERP_TARGET(FOP_OBJECT_FIELD_CONST_DIV)
+         OBJECT_FIELD_CONST_UPDATE(/);
       case FOP_FLOAT_OBJECT_FIELD_STORE_UNREAD: INTERP_TARGET(FOP_FLOAT_OBJECT_FIELD_STORE_UNREAD)
       {
          // Nothing reads the value's text: an object named by its id as a
@@ -2058,6 +2087,7 @@ leave:
 #undef SYNC_STACKS
 #undef PICK_VARIABLE
 #undef PICK_OBJECT_STEP
+#undef OBJECT_FIELD_CONST_UPDATE
 #undef READ_INT_STEP
 #undef READ_FLOAT_STEP
 #undef READ_TEXT_STEP
@@ -2264,6 +2294,15 @@ void CodeBlock::fuseInstructions()
             fused = FOP_PICK_READ_TEXT;
          break;
       case OP_CONST_FLOAT:
+      {
+         // A constant combined with a field of the object a variable names.
+         uint32_t g[10];
+         if (next(at, 6, g) && g[0] == OP_VAR_PICK && g[1] == OP_VAR_READ_TEXT && g[2] == OP_OBJ_PICK &&
+             g[3] == OP_FIELD_PICK && g[4] == OP_FIELD_READ_FLOAT && g[5] >= OP_FLOAT_ADD && g[5] <= OP_FLOAT_DIV)
+         {
+            fused = FOP_OBJECT_FIELD_CONST_ADD + (g[5] - OP_FLOAT_ADD);
+            break;
+         }
          if (!next(at, 2, f) || f[1] != OP_VAR_READ_FLOAT || (f[0] != OP_VAR_PICK && f[0] != OP_VAR_PICK_NEW))
             break;
          // A variable compared with a constant to branch (loop tests), or
@@ -2276,16 +2315,16 @@ void CodeBlock::fuseInstructions()
          {
             fused = FOP_VAR_CONST_ADD + (f[2] - OP_FLOAT_ADD);
             // A counter's update followed by the loop test.
-            uint32_t t[10];
-            if ((f[2] == OP_FLOAT_ADD || f[2] == OP_FLOAT_SUB) && next(at, 10, t) && t[5] == OP_CONST_FLOAT &&
-                t[6] == OP_VAR_PICK && t[7] == OP_VAR_READ_FLOAT && t[8] >= OP_FLOAT_EQ && t[8] <= OP_FLOAT_NE &&
-                isJumpOnResult(t[9]))
+            if ((f[2] == OP_FLOAT_ADD || f[2] == OP_FLOAT_SUB) && next(at, 10, g) && g[5] == OP_CONST_FLOAT &&
+                g[6] == OP_VAR_PICK && g[7] == OP_VAR_READ_FLOAT && g[8] >= OP_FLOAT_EQ && g[8] <= OP_FLOAT_NE &&
+                isJumpOnResult(g[9]))
                fused = (f[2] == OP_FLOAT_ADD ? FOP_VAR_CONST_ADD_EQ_JUMP : FOP_VAR_CONST_SUB_EQ_JUMP) +
-                       (t[8] - OP_FLOAT_EQ);
+                       (g[8] - OP_FLOAT_EQ);
          }
          else
             fused = f[0] == OP_VAR_PICK ? FOP_CONST_PICK_READ_FLOAT : FOP_CONST_PICK_NEW_READ_FLOAT;
          break;
+      }
       case OP_VAR_WRITE_INT:
          if (next(at, 1, f) && f[0] == OP_INT_DISCARD)
             fused = FOP_WRITE_INT_POP;

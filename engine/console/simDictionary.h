@@ -31,6 +31,14 @@ private:
    std::vector<SimObject*> mBuckets;
 };
 
+namespace Sim
+{
+/// The id table of the running object system, or none.
+extern SimIdDictionary* gIdDictionary;
+/// Sim::lookupObjectById, inline for the interpreter's field accesses.
+inline SimObject* findObjectById(uint32_t id) { return gIdDictionary ? gIdDictionary->find(id) : nullptr; }
+} // namespace Sim
+
 class SimNameDictionary
 {
 public:

@@ -13,16 +13,15 @@
 #include "console/simObjectPtr.h"
 #include "core/strConvert.h"
 
+// A plain pointer (constant-initialised): lookups by id run on every script
+// field access and should not pay for the guarded static below.
+SimIdDictionary* Sim::gIdDictionary = nullptr;
+
 namespace
 {
-// The id table of the running object system, or none. A plain pointer
-// (constant-initialised) because lookups by id run on every script field
-// access and should not pay for the guarded static below.
-SimIdDictionary* gIdDictionary = nullptr;
-
 struct SimState
 {
-   ~SimState() { gIdDictionary = nullptr; }
+   ~SimState() { Sim::gIdDictionary = nullptr; }
 
    bool initialized = false;
    std::unique_ptr<SimIdDictionary> ids;
@@ -79,7 +78,7 @@ void init()
    resetEventQueue();
    s.ids = std::make_unique<SimIdDictionary>();
    s.names = std::make_unique<SimNameDictionary>();
-   gIdDictionary = s.ids.get();
+   Sim::gIdDictionary = s.ids.get();
    s.initialized = true;
    installObjectHooks();
 
@@ -114,7 +113,7 @@ void shutdown()
       root->deleteSelf();
    resetEventQueue();
    removeObjectHooks();
-   gIdDictionary = nullptr;
+   Sim::gIdDictionary = nullptr;
    s.ids.reset();
    s.names.reset();
    s.initialized = false;
@@ -124,7 +123,7 @@ bool isInitialized() { return state().initialized; }
 
 // ---- lookup -------------------------------------------------------------------------------
 
-SimObject* lookupObjectById(uint32_t id) { return gIdDictionary ? gIdDictionary->find(id) : nullptr; }
+SimObject* lookupObjectById(uint32_t id) { return findObjectById(id); }
 
 SimObject* lookupObject(const char* text)
 {

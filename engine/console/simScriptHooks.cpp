@@ -9,6 +9,7 @@
 #include "console/consoleObject.h"
 #include "console/simDataBlock.h"
 #include "console/simDataBlockGroup.h"
+#include "console/simDictionary.h"
 #include "console/simGroup.h"
 #include "console/simManager.h"
 
@@ -28,11 +29,11 @@ public:
          for (; *p >= '0' && *p <= '9'; ++p)
             id = id * 10u + static_cast<uint32_t>(*p - '0');
          if (*p == 0)
-            return Sim::isInitialized() ? Sim::lookupObjectById(id) : nullptr;
+            return Sim::isInitialized() ? Sim::findObjectById(id) : nullptr;
       }
       return Sim::lookupObject(name);
    }
-   SimObject* lookupObjectById(uint32_t id) override { return Sim::lookupObjectById(id); }
+   SimObject* lookupObjectById(uint32_t id) override { return Sim::findObjectById(id); }
    uint32_t getId(SimObject* object) override { return object->getId(); }
    const char* getName(SimObject* object) override { return object->getName(); }
    const char* getClassName(SimObject* object) override { return object->getClassName(); }

@@ -116,14 +116,15 @@ TEST_F(InterpreterFusion, FusedAndPlainSequencesAgree)
       {"function fz9(%a) { %o = new ScriptObject(FzNum); %o.n = %a * 1000; %o.n = %o.n + 1;"
        " %id = \"\" @ %o; %id.m = %a / 8; %name = \"FzNum\"; %name.z = -0 * %a;"
        " %missing = \"NoSuchFzObject\"; %missing.n = %a + 1;"
-       " %r = %o.n SPC (%o.n + 0) SPC (%o.n | 0) SPC %o.m SPC (%o.m * 8) SPC %o.z SPC (%o.z + 0);"
+       " %r = %o.n SPC (%o.n + 0) SPC (%o.n | 0) SPC %o.m SPC (%o.m * 8) SPC %o.z SPC (%o.z + 0)"
+       " SPC (%o.m - 25) SPC (%o.m / 5);"
        " %o.n = \"7up\"; %r = %r SPC (%o.n + 1) SPC (%o.n | 0); %o.k[2] = %a * 2; %r = %r SPC %o.k2;"
        " %o.delete(); return %r; }"
        " function fz9b(%o, %a) { %o.left = %a * 3; %q = 1;"
        " for (%i = 0; %i < 3; %i++) { if (%i > 5) %o.left = %a * 2; else %o.right = %i * 2; } }"
        " $fz9Obj = new ScriptObject(); $fz9Last = \"[\" @ fz9b($fz9Obj, 1.5) @ \"]\"; $fz9Obj.delete();"
        " return fz9(1000.5) SPC $fz9Last;",
-       "1.0005e+06 1.0005e+06 1 125.062 1000.5 -0 0 8 7 2001 [4]"},
+       "1.0005e+06 1.0005e+06 1 125.062 1000.5 -0 0 100.062 25.0124 8 7 2001 [4]"},
       // Top-level code uses the same fused forms without a frame.
       {"$fzA = 0; for ($fzI = 0; $fzI < 4; $fzI++) $fzA += $fzI * 2; return $fzA;", "12"},
    };
