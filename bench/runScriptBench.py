@@ -1,24 +1,30 @@
 #!/usr/bin/env python3
 """Runs each script benchmark pair side by side: the engine's language (run by
 the player as a game's main.cs) and Lua 5.4, printing both times and the
-ratio. Each time is the best of several runs (3 by default), which keeps
-the ratio steady on a busy machine.
+ratio. Each time is the processor time (user and system) of the best of
+several runs (5 by default), which keeps the ratio steady on a busy or
+shared machine.
 Usage: runScriptBench.py [--runs N] PLAYER [name ...]"""
 import os
+import resource
 import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "scripts")
 
 
+def cpu_seconds():
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
+
+
 def timed(cmd, cwd):
-    start = time.perf_counter()
+    start = cpu_seconds()
     proc = subprocess.run(cmd, cwd=cwd, capture_output=True, stdin=subprocess.DEVNULL,
                           env=dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy"))
-    return time.perf_counter() - start, proc
+    return cpu_seconds() - start, proc
 
 
 def best(cmd, cwd, runs):
@@ -35,7 +41,7 @@ def best(cmd, cwd, runs):
 
 def main():
     args = sys.argv[1:]
-    runs = 3
+    runs = 5
     if len(args) >= 2 and args[0] == "--runs":
         runs = max(1, int(args[1]))
         args = args[2:]
