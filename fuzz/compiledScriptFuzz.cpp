@@ -19,9 +19,8 @@ namespace
 /// keeps every jump inside its own body. A failed object registration jumps
 /// to the failure target of the last object statement begun, so each such
 /// target must also lie past every registration.
-bool jumpsOnlyForward(const CodeBlock& block)
+bool jumpsOnlyForward(const CodeBlock& block, const std::vector<uint32_t>& code)
 {
-   const std::vector<uint32_t>& code = block.code;
    uint32_t firstFailTarget = UINT32_MAX;
    uint32_t lastRegistration = 0;
    uint32_t ip = 0;
@@ -67,7 +66,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       return 0;
 
    CodeBlock* block = new CodeBlock;
-   if (!block->read(intern("fuzz/main.cs"), file.subspan(4)) || !block->verify() || !jumpsOnlyForward(*block))
+   if (!block->read(intern("fuzz/main.cs"), file.subspan(4)))
+   {
+      delete block;
+      return 0;
+   }
+   // The file's instructions: verify fuses sequences in memory, and fused
+   // instructions are not for this walk.
+   const std::vector<uint32_t> fileCode = block->code;
+   if (!block->verify() || !jumpsOnlyForward(*block, fileCode))
    {
       delete block;
       return 0;
