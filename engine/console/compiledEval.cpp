@@ -119,6 +119,12 @@ enum FusedOpcode : uint32_t
    FOP_OBJECT_FIELD_CONST_SUB,
    FOP_OBJECT_FIELD_CONST_MUL,
    FOP_OBJECT_FIELD_CONST_DIV,
+   // CONST_FLOAT k, VAR_PICK s, VAR_READ_FLOAT, FLOAT_ADD..FLOAT_DIV: the variable op the constant
+   FOP_VAR_CONST_EXPR_ADD,
+   FOP_VAR_CONST_EXPR_SUB,
+   FOP_VAR_CONST_EXPR_MUL,
+   FOP_VAR_CONST_EXPR_DIV,
+   FOP_PICK_TEXT_RETURN, // VAR_PICK s, VAR_READ_TEXT, RETURN
    FOP_END
 };
 static_assert(FOP_END <= 256, "fused opcodes must fit the 8 bits a breakpoint keeps");
@@ -1199,6 +1205,18 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
       }                                                                                      \
    } while (0)
 
+// A variable read as a number and combined with a constant pushed before
+// it: the variable's value op the constant.
+#define VAR_CONST_EXPRESSION(op)                                                             \
+   do                                                                                        \
+   {                                                                                         \
+      const double k_ = floats[words[ip]];                                                   \
+      PICK_VARIABLE(words[ip + 2], false);                                                   \
+      ip += 5;                                                                               \
+      READ_FLOAT_STEP();                                                                     \
+      FLOAT_AT(floatTop) = FLOAT_AT(floatTop) op k_;                                         \
+      NEXT_INSTRUCTION;                                                                      \
+   } while (0)
 // A field of the object a variable names, read as a number and combined
 // with a constant pushed before it: the field's value op the constant.
 #define OBJECT_FIELD_CONST_UPDATE(op)                                                        \
@@ -1251,7 +1269,8 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
       T(FOP_VAR_CONST_ADD_NE_JUMP), T(FOP_VAR_CONST_SUB_EQ_JUMP), T(FOP_VAR_CONST_SUB_GT_JUMP),
       T(FOP_VAR_CONST_SUB_GE_JUMP), T(FOP_VAR_CONST_SUB_LT_JUMP), T(FOP_VAR_CONST_SUB_LE_JUMP),
       T(FOP_VAR_CONST_SUB_NE_JUMP), T(FOP_OBJECT_FIELD_CONST_ADD), T(FOP_OBJECT_FIELD_CONST_SUB),
-      T(FOP_OBJECT_FIELD_CONST_MUL), T(FOP_OBJECT_FIELD_CONST_DIV),
+      T(FOP_OBJECT_FIELD_CONST_MUL), T(FOP_OBJECT_FIELD_CONST_DIV), T(FOP_VAR_CONST_EXPR_ADD),
+      T(FOP_VAR_CONST_EXPR_SUB), T(FOP_VAR_CONST_EXPR_MUL), T(FOP_VAR_CONST_EXPR_DIV), T(FOP_PICK_TEXT_RETURN),
 #undef T
    };
 #endif
@@ -1390,6 +1409,10 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
          goto leave;
       case FOP_FLOAT_RETURN: INTERP_TARGET(FOP_FLOAT_RETURN)
          setFloatText(FLOAT_AT(floatTop--));
+         goto leave;
+      case FOP_PICK_TEXT_RETURN: INTERP_TARGET(FOP_PICK_TEXT_RETURN)
+         PICK_VARIABLE(words[ip], false);
+         READ_TEXT_STEP();
          goto leave;
 
       case OP_FLOAT_EQ: INTERP_TARGET(OP_FLOAT_EQ)
@@ -1653,6 +1676,14 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
          ip += 6;
          FIELD_READ_TEXT_STEP();
          NEXT_INSTRUCTION;
+      case FOP_VAR_CONST_EXPR_ADD: INTERP_TARGET(FOP_VAR_CONST_EXPR_ADD)
+         VAR_CONST_EXPRESSION(+);
+      case FOP_VAR_CONST_EXPR_SUB: INTERP_TARGET(FOP_VAR_CONST_EXPR_SUB)
+         VAR_CONST_EXPRESSION(-);
+      case FOP_VAR_CONST_EXPR_MUL: INTERP_TARGET(FOP_VAR_CONST_EXPR_MUL)
+         VAR_CONST_EXPRESSION(*);
+      case FOP_VAR_CONST_EXPR_DIV: INTERP_TARGET(FOP_VAR_CONST_EXPR_DIV)
+         VAR_CONST_EXPRESSION(/);
       case FOP_OBJECT_FIELD_CONST_ADD: INTERP_TARGET(FOP_OBJECT_FIELD_CONST_ADD)
          OBJECT_FIELD_CONST_UPDATE(+);
       case FOP_OBJECT_FIELD_CONST_SUB: INTERP_TARGET(FOP_OBJECT_FIELD_CONST_SUB)
@@ -2088,6 +2119,7 @@ leave:
 #undef PICK_VARIABLE
 #undef PICK_OBJECT_STEP
 #undef OBJECT_FIELD_CONST_UPDATE
+#undef VAR_CONST_EXPRESSION
 #undef READ_INT_STEP
 #undef READ_FLOAT_STEP
 #undef READ_TEXT_STEP
@@ -2291,7 +2323,7 @@ void CodeBlock::fuseInstructions()
          else if (f[0] == OP_VAR_READ_FLOAT)
             fused = op == OP_VAR_PICK ? FOP_PICK_READ_FLOAT : FOP_PICK_NEW_READ_FLOAT;
          else if (f[0] == OP_VAR_READ_TEXT && op == OP_VAR_PICK)
-            fused = FOP_PICK_READ_TEXT;
+            fused = next(at, 2, f) && f[1] == OP_RETURN ? FOP_PICK_TEXT_RETURN : FOP_PICK_READ_TEXT;
          break;
       case OP_CONST_FLOAT:
       {
@@ -2321,6 +2353,8 @@ void CodeBlock::fuseInstructions()
                fused = (f[2] == OP_FLOAT_ADD ? FOP_VAR_CONST_ADD_EQ_JUMP : FOP_VAR_CONST_SUB_EQ_JUMP) +
                        (g[8] - OP_FLOAT_EQ);
          }
+         else if (f[0] == OP_VAR_PICK && next(at, 3, f) && f[2] >= OP_FLOAT_ADD && f[2] <= OP_FLOAT_DIV)
+            fused = FOP_VAR_CONST_EXPR_ADD + (f[2] - OP_FLOAT_ADD);
          else
             fused = f[0] == OP_VAR_PICK ? FOP_CONST_PICK_READ_FLOAT : FOP_CONST_PICK_NEW_READ_FLOAT;
          break;
