@@ -159,6 +159,15 @@ VariableEntry* gLocalStack[kLocalStackSize];
 uint32_t gLocalTop = 0;
 
 bool gFuseInstructions = true;
+
+// A script call whose caller converts the result to a number straight away
+// (see CALL): the callee may hand back a whole-number result as that number
+// and leave the current text empty, saving the text's formatting and
+// parsing. The caller sets gNumberWanted just before exec, which takes and
+// clears it on entry; the callee sets gNumberReturned as it leaves.
+bool gNumberWanted = false;
+bool gNumberReturned = false;
+int32_t gReturnedNumber = 0;
 ScriptObjectHooks* gObjectHooks = nullptr;
 ScriptDebugHooks* gDebugHooks = nullptr;
 TaggedStringAdder gTaggedStringAdder = nullptr;
@@ -242,19 +251,33 @@ INTERP_NOINLINE void setOtherFloatText(double value)
       gStringStack.setNumberTag(textValue);
 }
 
+/// True for a whole value below a million (not -0): its text is its
+/// digits, like an integer's, and reads back as the same number.
+inline bool wholeNumber(double value, int32_t& whole)
+{
+   if (!(value > -1e6 && value < 1e6))
+      return false;
+   whole = static_cast<int32_t>(value);
+   return static_cast<double>(whole) == value && (whole != 0 || !std::signbit(value));
+}
+
 inline void setFloatText(double value)
 {
-   // Whole values below a million print as their digits, like an integer.
-   if (value > -1e6 && value < 1e6)
-   {
-      const int32_t whole = static_cast<int32_t>(value);
-      if (static_cast<double>(whole) == value && (whole != 0 || !std::signbit(value)))
-      {
-         setIntText(static_cast<uint32_t>(whole));
-         return;
-      }
-   }
-   setOtherFloatText(value);
+   int32_t whole;
+   if (wholeNumber(value, whole))
+      setIntText(static_cast<uint32_t>(whole));
+   else
+      setOtherFloatText(value);
+}
+
+/// True when a picked variable holds an object id as a number (a
+/// non-negative integer), which is then looked up by that number.
+inline bool heldObjectId(const VariableEntry* e, uint32_t& id)
+{
+   if (!e || e->kind != VariableEntry::KindInt || static_cast<int32_t>(e->intValue) < 0)
+      return false;
+   id = e->intValue;
+   return true;
 }
 
 double floatFromWord(uint32_t value) { return static_cast<double>(value); }
@@ -897,9 +920,14 @@ bool CodeBlock::registerObject(uint32_t ip, SimObject* object, bool isDataBlock,
 INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString functionName, ConsoleNamespace* thisNamespace, uint32_t argc,
                             const char** argv, bool noCalls, InternedString packageName, int)
 {
+   const bool numberWanted = gNumberWanted;
+   gNumberWanted = false;
    // Refuse calls that would overflow the native or value stacks: the
    // offending call yields the empty text, the caller goes on.
-   const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+   // Where this call's frame is, from a local's address: asking for the frame
+   // address would give up the frame pointer register to the dispatch loop.
+   char frameMarker = 0;
+   const uintptr_t here = reinterpret_cast<uintptr_t>(&frameMarker);
    if (gCallDepth == 0)
       gNativeStackBase = here;
    if (INTERP_UNLIKELY(gCallDepth >= kMaxCallDepth))
@@ -912,8 +940,9 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
    if (INTERP_UNLIKELY(static_cast<intptr_t>(gNativeStackBase - here) > kNativeStackBudget ||
                        (gIntTop & kValueStackMask) > kValueStackSize - kValueStackHeadroom ||
                        (gFloatTop & kValueStackMask) > kValueStackSize - kValueStackHeadroom ||
-                       gStringStack.startDepth() + kStringStackHeadroom > StringStack::kMaxStack ||
-                       gStringStack.frameDepth() + kStringStackHeadroom > StringStack::kMaxStack))
+                       // Every argument frame holds a kept start: the frame depth
+                       // never passes the start depth.
+                       gStringStack.startDepth() + kStringStackHeadroom > StringStack::kMaxStack))
    {
       reportCallOverflow(functionName, "out of stack space");
       incRefCount();
@@ -1195,9 +1224,9 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
    {                                                                                         \
       PICK_VARIABLE(slotIndex, false);                                                       \
       SYNC_STACKS();                                                                         \
-      const VariableEntry* picked_ = gEvalState.selectedVariable;                            \
-      if (picked_ && picked_->kind == VariableEntry::KindInt && static_cast<int32_t>(picked_->intValue) >= 0) \
-         curObject = gObjectHooks ? gObjectHooks->lookupObjectById(picked_->intValue) : nullptr; \
+      uint32_t id_;                                                                          \
+      if (heldObjectId(gEvalState.selectedVariable, id_))                                    \
+         curObject = gObjectHooks ? gObjectHooks->lookupObjectById(id_) : nullptr;           \
       else                                                                                   \
       {                                                                                      \
          READ_TEXT_STEP();                                                                   \
@@ -1207,6 +1236,16 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
 
 // A variable read as a number and combined with a constant pushed before
 // it: the variable's value op the constant.
+// Leaves the call with a whole-number result for a caller that wants the
+// number (see gNumberWanted).
+#define RETURN_NUMBER(whole)                                                                 \
+   do                                                                                        \
+   {                                                                                         \
+      gReturnedNumber = (whole);                                                             \
+      gNumberReturned = true;                                                                \
+      gStringStack.clearText();                                                              \
+      goto leave;                                                                            \
+   } while (0)
 #define VAR_CONST_EXPRESSION(op)                                                             \
    do                                                                                        \
    {                                                                                         \
@@ -1408,12 +1447,26 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
       case OP_RETURN: INTERP_TARGET(OP_RETURN)
          goto leave;
       case FOP_FLOAT_RETURN: INTERP_TARGET(FOP_FLOAT_RETURN)
-         setFloatText(FLOAT_AT(floatTop--));
+      {
+         const double value = FLOAT_AT(floatTop--);
+         int32_t whole;
+         if (numberWanted && wholeNumber(value, whole) && !gEvalState.tracing)
+            RETURN_NUMBER(whole);
+         setFloatText(value);
          goto leave;
+      }
       case FOP_PICK_TEXT_RETURN: INTERP_TARGET(FOP_PICK_TEXT_RETURN)
+      {
          PICK_VARIABLE(words[ip], false);
+         const VariableEntry* e = gEvalState.selectedVariable;
+         int32_t whole;
+         if (numberWanted && e && !gEvalState.tracing &&
+             (e->kind == VariableEntry::KindInt ? (whole = static_cast<int32_t>(e->intValue), true)
+                                                : e->kind == VariableEntry::KindFloat && wholeNumber(e->floatValue, whole)))
+            RETURN_NUMBER(whole);
          READ_TEXT_STEP();
          goto leave;
+      }
 
       case OP_FLOAT_EQ: INTERP_TARGET(OP_FLOAT_EQ)
       case OP_FLOAT_GT: INTERP_TARGET(OP_FLOAT_GT)
@@ -1698,12 +1751,12 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
          // number takes the number, and an empty text stands in for the
          // value's as the current text.
          PICK_VARIABLE(words[ip + 2], false);
-         const VariableEntry* e = gEvalState.selectedVariable;
-         if (e && e->kind == VariableEntry::KindInt && static_cast<int32_t>(e->intValue) >= 0)
+         uint32_t id;
+         if (heldObjectId(gEvalState.selectedVariable, id))
          {
             const double value = FLOAT_AT(floatTop--);
             SYNC_STACKS();
-            curObject = gObjectHooks ? gObjectHooks->lookupObjectById(e->intValue) : nullptr;
+            curObject = gObjectHooks ? gObjectHooks->lookupObjectById(id) : nullptr;
             curField = idents[words[ip + 6]];
             gFieldIndex.clear();
             ip += 10;
@@ -1725,13 +1778,16 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
             // PICK_OBJECT_STEP), so keeping the value's text and joining
             // it back would change nothing.
             PICK_VARIABLE(words[ip + 2], false);
-            const VariableEntry* e = gEvalState.selectedVariable;
-            if (e && e->kind == VariableEntry::KindInt && static_cast<int32_t>(e->intValue) >= 0)
-               curObject = gObjectHooks ? gObjectHooks->lookupObjectById(e->intValue) : nullptr;
+            SYNC_STACKS();
+            uint32_t id;
+            if (heldObjectId(gEvalState.selectedVariable, id))
+               curObject = gObjectHooks ? gObjectHooks->lookupObjectById(id) : nullptr;
             else
             {
+               // The variable is picked already: read its text as the name.
                gStringStack.keepText();
-               PICK_OBJECT_STEP(words[ip + 2]);
+               READ_TEXT_STEP();
+               curObject = gObjectHooks ? gObjectHooks->lookupObject(gStringStack.currentText()) : nullptr;
                gStringStack.joinTextTerminated();
             }
          }
@@ -1953,15 +2009,28 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
          if (entry->kind == NamespaceEntry::ScriptFunction)
          {
             const char* result = kEmpty;
-            if (entry->codeBlock && entry->functionOffset)
-               result = entry->codeBlock->exec(entry->functionOffset, fnName, entry->ns, callArgc, callArgv, false,
-                                               entry->packageName);
-            // The callee's result normally is the current string already.
-            if (result != gStringStack.currentText())
-               gStringStack.setText(result);
             // A result used as a number is converted here, from its tag when
             // it has one, saving a dispatch per call.
             const uint32_t next = words[ip];
+            if (entry->codeBlock && entry->functionOffset)
+            {
+               gNumberWanted = next == OP_TEXT_TO_FLOAT || next == OP_TEXT_TO_INT;
+               result = entry->codeBlock->exec(entry->functionOffset, fnName, entry->ns, callArgc, callArgv, false,
+                                               entry->packageName);
+            }
+            if (gNumberReturned)
+            {
+               gNumberReturned = false;
+               ++ip;
+               if (next == OP_TEXT_TO_FLOAT)
+                  FLOAT_PUSH(static_cast<double>(gReturnedNumber));
+               else
+                  INT_PUSH(static_cast<uint32_t>(gReturnedNumber));
+               goto callDone;
+            }
+            // The callee's result normally is the current string already.
+            if (result != gStringStack.currentText())
+               gStringStack.setText(result);
             if (next == OP_TEXT_TO_FLOAT)
             {
                ++ip;
@@ -2029,6 +2098,7 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
                break;
             }
          }
+      callDone:
          if (kind == CALL_METHOD)
             gEvalState.thisObject = savedThis;
          // The call may have freed the frame or object picked before it;
@@ -2120,6 +2190,7 @@ leave:
 #undef PICK_OBJECT_STEP
 #undef OBJECT_FIELD_CONST_UPDATE
 #undef VAR_CONST_EXPRESSION
+#undef RETURN_NUMBER
 #undef READ_INT_STEP
 #undef READ_FLOAT_STEP
 #undef READ_TEXT_STEP

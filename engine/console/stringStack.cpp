@@ -20,12 +20,6 @@ void StringStack::grow(size_t size)
    mBuffer = std::move(grown);
 }
 
-void StringStack::growStarts()
-{
-   mStartStack.resize(mStartStack.size() * 2);
-   mStartTags.resize(mStartStack.size(), kNoTag);
-}
-
 void StringStack::releaseRetired()
 {
    mRetired.clear();

@@ -122,8 +122,15 @@ public:
    bool compareText();
    /// Drops the last kept string (used to discard a value).
    void dropText();
+   /// Makes the current text empty.
+   void clearText()
+   {
+      dropTag();
+      mBuffer[mStart] = 0;
+      mLength = 0;
+   }
 
-   /// False (with nothing changed) when 1024 frames or starts are in use.
+   /// False (with nothing changed) when the frame or start stack is full.
    bool openArgumentFrame()
    {
       if (mFrameCount >= kMaxStack || mStartCount >= kMaxStack)
@@ -131,8 +138,6 @@ public:
          reportOverflow("String stack overflow: too many nested calls.");
          return false;
       }
-      if (mFrameCount >= mFrameStack.size())
-         mFrameStack.resize(mFrameStack.size() * 2);
       mFrameStack[mFrameCount++] = mStartCount;
       pushStart(mStart);
       mStart += kReturnSpace;
@@ -187,13 +192,6 @@ public:
    uint32_t startDepth() const { return mStartCount; }
    uint32_t frameDepth() const { return mFrameCount; }
    bool startStackFull() const { return mStartCount >= kMaxStack; }
-   /// Room for `n` more kept strings without growing (the interpreter's
-   /// common path then never allocates).
-   void reserveStarts(uint32_t n)
-   {
-      if (mStartCount + n > mStartStack.size())
-         mStartStack.resize(mStartCount + n + 1024);
-   }
 
    /// Restores the stack to a depth recorded earlier (error recovery).
    void unwindTo(uint32_t frameDepth, uint32_t startDepth, uint32_t start);
@@ -227,14 +225,12 @@ private:
    }
    /// Out of line: growing is rare and the callers are on the hot path.
    void grow(size_t size);
+   /// The callers check the depth against kMaxStack.
    void pushStart(uint32_t start, int64_t tag = kNoTag)
    {
-      if (mStartCount >= mStartStack.size())
-         growStarts();
       mStartTags[mStartCount] = tag;
       mStartStack[mStartCount++] = start;
    }
-   void growStarts();
    static void reportOverflow(const char* what);
    void dropTag() { mTagKey = kNoTagKey; }
    uint64_t tagKey() const { return (static_cast<uint64_t>(mStart) << 32) | mLength; }
@@ -246,11 +242,14 @@ private:
    uint32_t mStart = 0;
    uint32_t mArgOffset = 0;
    uint32_t mLength = 0;
-   std::vector<uint32_t> mStartStack = std::vector<uint32_t>(1024);
+   // The start stacks at their full depth, so pushing never checks for room:
+   // the one string stack is a global, and the system maps the pages of
+   // these arrays only as deep calls first touch them.
+   uint32_t mStartStack[kMaxStack];
    // The number tag of each kept text, beside its start.
-   std::vector<int64_t> mStartTags = std::vector<int64_t>(1024, kNoTag);
+   int64_t mStartTags[kMaxStack];
    uint32_t mStartCount = 0;
-   std::vector<uint32_t> mFrameStack = std::vector<uint32_t>(1024);
+   uint32_t mFrameStack[kMaxStack];
    uint32_t mFrameCount = 0;
    const char* mArgv[kMaxArgs + 1];
    int64_t mArgTags[kMaxArgs + 1];

@@ -26,10 +26,12 @@ int vformat(char* out, size_t size, const char* fmt, va_list args)
 /// most 15 digits and a power of ten up to 1e22 both operands are exact in a
 /// double, so one multiply or divide gives the correctly rounded result the
 /// general parser would. False (value untouched) for anything else.
+// The powers of ten a double holds exactly.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 bool quickDecimal(const char* text, double& value)
 {
-   static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
    const char* p = text;
    uint64_t mantissa = 0;
    int digits = 0;
@@ -61,7 +63,7 @@ bool quickDecimal(const char* text, double& value)
    if (*p != 0 || exponent < -22 || exponent > 22)
       return false;
    const double m = static_cast<double>(mantissa);
-   value = exponent >= 0 ? m * kPowers[exponent] : m / kPowers[-exponent];
+   value = exponent >= 0 ? m * kExactPowers[exponent] : m / kExactPowers[-exponent];
    return true;
 }
 
@@ -286,11 +288,31 @@ int estimateExponent(double magnitude)
 /// rounded operation on exact operands, as a correctly rounded parse gives.
 double sixDigitValue(uint32_t digits6, int exponent, bool negative)
 {
-   static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20};
-   const int scale = exponent - 5; // -14..14 on the paths that call this
-   const double magnitude = scale >= 0 ? digits6 * kPowers[scale] : digits6 / kPowers[-scale];
+   const int scale = exponent - 5; // -14..15 on the paths that call this
+   const double magnitude = scale >= 0 ? digits6 * kExactPowers[scale] : digits6 / kExactPowers[-scale];
    return negative ? -magnitude : magnitude;
+}
+
+/// A whole number from 1e6 up rounded to six significant digits, half to
+/// even as printf does: digits6 in [100000, 999999] and the decimal exponent
+/// of its first digit.
+void roundWhole(uint64_t whole, uint32_t& digits6, int& exponent)
+{
+   exponent = 6;
+   while (exponent < 19 && whole >= kPow10[exponent + 1])
+      ++exponent;
+   const uint64_t unit = kPow10[exponent - 5];
+   uint64_t digits = dividePow10(whole, exponent - 5); // constant divisors: no division instruction
+   const uint64_t rest = whole - digits * unit;
+   const uint64_t half = unit / 2; // unit is even
+   if (rest > half || (rest == half && (digits & 1)))
+      ++digits;
+   if (digits == 1000000)
+   {
+      digits = 100000;
+      ++exponent;
+   }
+   digits6 = static_cast<uint32_t>(digits);
 }
 } // namespace
 
@@ -465,23 +487,12 @@ uint32_t formatFloat(char* out, double value, bool& valueKnown, double& textValu
             textValue = value;
             return length;
          }
-         int exponent = 6;
-         while (exponent < 19 && whole >= kPow10[exponent + 1])
-            ++exponent;
-         const uint64_t unit = kPow10[exponent - 5];
-         uint64_t digits6 = dividePow10(whole, exponent - 5);
-         const uint64_t rest = whole - digits6 * unit;
-         const uint64_t half = unit / 2; // unit is even
-         if (rest > half || (rest == half && (digits6 & 1)))
-            ++digits6;
-         if (digits6 == 1000000)
-         {
-            digits6 = 100000;
-            ++exponent;
-         }
+         uint32_t digits6;
+         int exponent;
+         roundWhole(whole, digits6, exponent);
          valueKnown = true;
-         textValue = sixDigitValue(static_cast<uint32_t>(digits6), exponent, negative);
-         return writeSixDigits(out, length, static_cast<uint32_t>(digits6), exponent);
+         textValue = sixDigitValue(digits6, exponent, negative);
+         return writeSixDigits(out, length, digits6, exponent);
       }
       if (biased != 0 && magnitude >= 1e-9)
       {
@@ -518,18 +529,10 @@ bool integralTextValue(double value, double& textValue)
       textValue = value; // printed as its digits
       return true;
    }
-   // Six significant digits, the rest rounded half to even as formatFloat
-   // does; digits * 10^k is exact in a double (digits * 5^k < 2^53).
-   int exponent = 6;
-   while (magnitude >= kPow10[exponent + 1])
-      ++exponent;
-   const uint64_t unit = kPow10[exponent - 5];
-   uint64_t digits6 = dividePow10(magnitude, exponent - 5); // constant divisors: no division instruction
-   const uint64_t rest = magnitude - digits6 * unit;
-   if (rest > unit / 2 || (rest == unit / 2 && (digits6 & 1)))
-      ++digits6;
-   const double rounded = static_cast<double>(digits6 * unit);
-   textValue = whole < 0 ? -rounded : rounded;
+   uint32_t digits6;
+   int exponent;
+   roundWhole(magnitude, digits6, exponent);
+   textValue = sixDigitValue(digits6, exponent, whole < 0);
    return true;
 }
 

@@ -125,6 +125,14 @@ TEST_F(InterpreterFusion, FusedAndPlainSequencesAgree)
        " $fz9Obj = new ScriptObject(); $fz9Last = \"[\" @ fz9b($fz9Obj, 1.5) @ \"]\"; $fz9Obj.delete();"
        " return fz9(1000.5) SPC $fz9Last;",
        "1.0005e+06 1.0005e+06 1 125.062 1000.5 -0 0 100.062 25.0124 8 7 2001 [4]"},
+      // Results used as numbers: whole results come back as numbers, the
+      // rest as their text (six digits), as the plain sequences read them.
+      {"function fzR(%x) { return %x * 2; } function fzI(%x) { %i = %x | 0; return %i; }"
+       " function fzF(%x) { %f = %x / 3; return %f; } function fzT(%x) { %t = %x @ \"\"; return %t; }"
+       " return (fzR(3) + 1) SPC ((fzR(1 / 3) - 0.666667) * 1000000) SPC (fzR(654321) + 1) SPC (fzR(-0) + 0)"
+       " SPC (fzI(-5) + 0) SPC (fzI(-5) | 0) SPC (fzF(1) * 3) SPC (fzT(4) + 1) SPC (fzR(3) @ \"x\")"
+       " SPC (fzF(6) + 0) SPC (fzR(2.5) | 0);",
+       "7 -1 1.30864e+06 0 -5 -5 0.999999 5 6x 2 5"},
       // Top-level code uses the same fused forms without a frame.
       {"$fzA = 0; for ($fzI = 0; $fzI < 4; $fzI++) $fzA += $fzI * 2; return $fzA;", "12"},
    };
@@ -139,4 +147,21 @@ TEST_F(InterpreterFusion, FusedAndPlainSequencesAgree)
          EXPECT_EQ(fused.result, c.expected) << c.script;
       }
    }
+}
+
+TEST_F(InterpreterFusion, TracedCallsShowNumericResults)
+{
+   // A traced call prints its result text, so it is never handed back as a
+   // bare number.
+   const char* script = "function fzTr(%x) { return %x * 2; } return fzTr(4) + 1;";
+   gEvalState.tracing = true;
+   const Run plain = run(script, false);
+   const Run fused = run(script, true);
+   gEvalState.tracing = false;
+   EXPECT_EQ(fused.result, "9");
+   EXPECT_EQ(fused.output, plain.output);
+   bool shown = false;
+   for (const std::string& line : fused.output)
+      shown = shown || line.find("fzTr() - return 8") != std::string::npos;
+   EXPECT_TRUE(shown);
 }
