@@ -359,6 +359,14 @@ INTERP_NOINLINE Arguments takeArguments(InternedString name)
    return args;
 }
 
+/// For a script function's call: integer arguments reach it as their tags.
+INTERP_NOINLINE Arguments takeNumericArguments(InternedString name)
+{
+   Arguments args;
+   gStringStack.takeNumericArguments(name, &args.argc, &args.argv);
+   return args;
+}
+
 struct BreakLine
 {
    bool found;
@@ -1822,13 +1830,22 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
          FIELD_WRITE_TEXT_STEP();
          NEXT_INSTRUCTION;
       case FOP_FLOAT_ARG: INTERP_TARGET(FOP_FLOAT_ARG)
-         setFloatText(FLOAT_AT(floatTop--));
-         gStringStack.pushArgument();
+      {
+         // A whole value's text is an integer's: written only if needed.
+         const double value = FLOAT_AT(floatTop--);
+         int32_t whole;
+         if (wholeNumber(value, whole))
+            gStringStack.pushIntArgument(whole);
+         else
+         {
+            setOtherFloatText(value);
+            gStringStack.pushArgument();
+         }
          ++ip;
          NEXT_INSTRUCTION;
+      }
       case FOP_INT_ARG: INTERP_TARGET(FOP_INT_ARG)
-         setIntText(INT_AT(intTop--));
-         gStringStack.pushArgument();
+         gStringStack.pushIntArgument(static_cast<int32_t>(INT_AT(intTop--)));
          ++ip;
          NEXT_INSTRUCTION;
       case FOP_VAR_CONST_EQ_JUMP: INTERP_TARGET(FOP_VAR_CONST_EQ_JUMP)
@@ -1969,7 +1986,12 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
          const uint32_t operand = words[ip + 1];
          const uint32_t kind = words[ip + 2];
          ip += 3;
-         const Arguments args = takeArguments(fnName);
+         // A script function called by name reads its integer arguments
+         // from their tags (a traced call prints their texts).
+         const NamespaceEntry* bound = kind == CALL_FUNCTION ? boundCalls[operand] : nullptr;
+         const Arguments args = bound && bound->kind == NamespaceEntry::ScriptFunction && !gEvalState.tracing
+                                   ? takeNumericArguments(fnName)
+                                   : takeArguments(fnName);
          const uint32_t callArgc = args.argc;
          const char** const callArgv = args.argv;
 

@@ -48,6 +48,11 @@ void StringStack::setFloat(double value)
 }
 
 
+void StringStack::writeIntText(char* out, int32_t value)
+{
+   StrConvert::formatInt(out, value);
+}
+
 void StringStack::reportOverflow(const char* what)
 {
    Con::error("%s", what);

@@ -116,6 +116,25 @@ public:
       mLength = 0;
    }
    void pushArgument() { keepTextWith(0); }
+   /// An integer argument. Its "%d" text is written only when the arguments
+   /// are taken for a reader of texts (takeArguments); a script function
+   /// reads the number (takeNumericArguments).
+   void pushIntArgument(int32_t value)
+   {
+      if (mStartCount >= kMaxStack)
+      {
+         reportOverflow("String stack overflow.");
+         return;
+      }
+      dropTag();
+      pushStart(mStart, kPendingText + static_cast<uint32_t>(value));
+      // Room for the longest text, "-2147483648"; empty until written.
+      mBuffer[mStart] = 0;
+      mStart += kIntTextRoom;
+      ensure(static_cast<size_t>(mStart) + 1024);
+      mBuffer[mStart] = 0;
+      mLength = 0;
+   }
    void joinText();
    void joinTextTerminated();
    /// Case-insensitive comparison with the last kept string, which is dropped.
@@ -150,6 +169,19 @@ public:
    /// the frame (at most 20 kept). Pointers stay valid until the next write.
    void takeArguments(const char* name, uint32_t* argc, const char*** argv)
    {
+      takeNumericArguments(name, argc, argv);
+      for (uint32_t i = 1; i < *argc; ++i)
+         if (mArgTags[i] >= kPendingText)
+         {
+            const int32_t value = static_cast<int32_t>(static_cast<uint32_t>(mArgTags[i]));
+            writeIntText(const_cast<char*>(mArgv[i]), value);
+            mArgTags[i] = value;
+         }
+   }
+   /// As takeArguments, for a reader of the argument tags only: an integer
+   /// argument's text may not be written (its tag gives the number).
+   void takeNumericArguments(const char* name, uint32_t* argc, const char*** argv)
+   {
       if (mFrameCount == 0)
       {
          mArgv[0] = name;
@@ -179,6 +211,7 @@ public:
    }
    /// The vector the last takeArguments gave, and the number tag each of
    /// its arguments had when pushed (kNoTag for none); index 0 is the name.
+   /// The low 32 bits of a tag are the integer it reads as.
    const char** argumentVector() { return mArgv; }
    const int64_t* argumentTags() const { return mArgTags; }
 
@@ -232,6 +265,11 @@ private:
       mStartStack[mStartCount++] = start;
    }
    static void reportOverflow(const char* what);
+   static void writeIntText(char* out, int32_t value);
+   // The tag of an integer argument whose text is not written yet: this
+   // plus the integer's 32 bits, above every integer tag.
+   static constexpr int64_t kPendingText = int64_t(1) << 40;
+   static constexpr uint32_t kIntTextRoom = 12;
    void dropTag() { mTagKey = kNoTagKey; }
    uint64_t tagKey() const { return (static_cast<uint64_t>(mStart) << 32) | mLength; }
 

@@ -133,6 +133,15 @@ TEST_F(InterpreterFusion, FusedAndPlainSequencesAgree)
        " SPC (fzI(-5) + 0) SPC (fzI(-5) | 0) SPC (fzF(1) * 3) SPC (fzT(4) + 1) SPC (fzR(3) @ \"x\")"
        " SPC (fzF(6) + 0) SPC (fzR(2.5) | 0);",
        "7 -1 1.30864e+06 0 -5 -5 0.999999 5 6x 2 5"},
+      // Integer arguments: a script function reads their numbers, commands
+      // and methods their texts.
+      {"function fzS(%a, %b) { return %a @ \":\" @ %b @ \":\" @ (%a + %b) @ \":\" @ (%b | 0); }"
+       " function FzArgs::m(%this, %n) { return %n * 2 @ \"/\" @ %n; }"
+       " function fzT() { %o = new ScriptObject(FzArgs); %s = new SimSet(); %s.add(%o);"
+       " %r = fzS(3 * 2, -7 | 0) SPC fzS(2.5, 1e6) SPC fzS(-2147483647 - 1 | 0, 0) SPC %o.m(4 + 1)"
+       " SPC (%s.getObject(2 - 2) == %o) SPC %s.getObject(-3 + 2); %s.delete(); %o.delete(); return %r; }"
+       " return fzT();",
+       "6:-7:-1:-7 2.5:1e+06:1e+06:1000000 -2147483648:0:-2.14748e+09:0 10/5 1 -1"},
       // Top-level code uses the same fused forms without a frame.
       {"$fzA = 0; for ($fzI = 0; $fzI < 4; $fzI++) $fzA += $fzI * 2; return $fzA;", "12"},
    };
