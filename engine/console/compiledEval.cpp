@@ -1000,11 +1000,10 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
       const uint32_t count = given < paramCount ? given : paramCount;
       if (INTERP_UNLIKELY(gEvalState.tracing))
          traceEntering(packageName, thisNamespace, functionName, count, argv);
-      gEvalState.pushFrame(functionName, thisNamespace);
-      frame = gEvalState.topFrame();
-      const uint32_t* const paramLocals = mParamLocals.data() + (function ? function->firstParam : 0);
-      // Arguments a script call pushed as integer texts arrive as integers.
+      frame = gEvalState.pushFrame(functionName, thisNamespace);
+      // Arguments a script call pushed as integers arrive as integers.
       const int64_t* const tags = argv == gStringStack.argumentVector() ? gStringStack.argumentTags() : nullptr;
+      const uint32_t* const paramLocals = function ? mParamLocals.data() + function->firstParam : nullptr;
       for (uint32_t i = 0; i < count; ++i)
       {
          VariableEntry* entry = frame->add(idents[words[ip + 6 + i]]);
@@ -1012,7 +1011,7 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
             entry->setIntValue(static_cast<uint32_t>(tags[i + 1]));
          else
             entry->setStringValue(argv[i + 1]);
-         if (function)
+         if (paramLocals)
             locals[paramLocals[i]] = entry;
       }
       ip += 6 + paramCount;
@@ -1027,7 +1026,8 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
 
    CodeBlock* const previousBlock = gCurrentBlock;
    gCurrentBlock = this;
-   if (name)
+   // A call within the unit shown already (recursion) shows it still.
+   if (name && previousBlock != this)
       showUnit(this);
 
    // Where to unwind to when this call has to be stopped.
@@ -2246,7 +2246,7 @@ leave:
       releaseGlobalTables();
    }
    gCurrentBlock = previousBlock;
-   if (previousBlock && previousBlock->name)
+   if (previousBlock && previousBlock != this && previousBlock->name)
       showUnit(previousBlock);
    --gCallDepth;
    const char* result = gStringStack.currentText();

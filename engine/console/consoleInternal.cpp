@@ -399,6 +399,13 @@ const char* VariableTable::completeName(const char* prefix, size_t prefixLength,
 
 void FrameStack::grow(ScriptState* state) { mFrames.push_back(std::make_unique<VariableTable>(state)); }
 
+void FrameStack::trimSpares()
+{
+   constexpr size_t kSpareFrames = 64;
+   if (mFrames.size() > kSpareFrames)
+      mFrames.resize(kSpareFrames);
+}
+
 void ScriptState::setCurVarName(InternedString name)
 {
    if (name[0] == '$')

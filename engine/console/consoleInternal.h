@@ -183,14 +183,15 @@ public:
       if (mDepth == 0)
          return;
       mFrames[--mDepth]->reset();
-      // Keep a few spare frames, not every frame of the deepest recursion.
-      constexpr size_t kSpareFrames = 64;
-      if (mFrames.size() > mDepth + kSpareFrames)
-         mFrames.pop_back();
+      if (mDepth == 0)
+         trimSpares();
    }
 
 private:
    void grow(ScriptState* state);
+   /// Keeps a few spare frames, not every frame of the deepest recursion
+   /// (when the outermost call has returned).
+   void trimSpares();
 
    Frames mFrames;
    size_t mDepth = 0;
@@ -206,13 +207,14 @@ struct ScriptState
 
    VariableTable* topFrame() { return stack.empty() ? nullptr : stack.back().get(); }
    // Inline: every script call pushes and pops one.
-   void pushFrame(InternedString functionName, ConsoleNamespace* ns)
+   VariableTable* pushFrame(InternedString functionName, ConsoleNamespace* ns)
    {
       VariableTable* frame = stack.push(this);
       frame->functionName = functionName;
       frame->scopeNamespace = ns;
       frame->codeBlock = nullptr;
       frame->ip = 0;
+      return frame;
    }
    void popFrame() { stack.pop(); }
 
