@@ -255,7 +255,7 @@ INTERP_NOINLINE void setOtherFloatText(double value)
 /// digits, like an integer's, and reads back as the same number.
 inline bool wholeNumber(double value, int32_t& whole)
 {
-   if (!(value > -1e6 && value < 1e6))
+   if (!(std::fabs(value) < 1e6)) // NaN too
       return false;
    whole = static_cast<int32_t>(value);
    return static_cast<double>(whole) == value && (whole != 0 || !std::signbit(value));
