@@ -125,6 +125,12 @@ enum FusedOpcode : uint32_t
    FOP_VAR_CONST_EXPR_MUL,
    FOP_VAR_CONST_EXPR_DIV,
    FOP_PICK_TEXT_RETURN, // VAR_PICK s, VAR_READ_TEXT, RETURN
+   // VAR_PICK s, VAR_READ_FLOAT, VAR_PICK_NEW t, VAR_READ_FLOAT, FLOAT_ADD..FLOAT_DIV,
+   // VAR_WRITE_FLOAT, FLOAT_DISCARD: one variable changed by another (t += s)
+   FOP_VAR_VAR_ADD,
+   FOP_VAR_VAR_SUB,
+   FOP_VAR_VAR_MUL,
+   FOP_VAR_VAR_DIV,
    FOP_END
 };
 static_assert(FOP_END <= 256, "fused opcodes must fit the 8 bits a breakpoint keeps");
@@ -281,15 +287,6 @@ inline bool heldObjectId(const VariableEntry* e, uint32_t& id)
 }
 
 double floatFromWord(uint32_t value) { return static_cast<double>(value); }
-
-/// Float to the unsigned stack word, truncating toward zero with two's
-/// complement wrap for negative values (never undefined for huge or NaN).
-uint32_t wordFromFloat(double value)
-{
-   if (!(value > -9.2e18 && value < 9.2e18))
-      return 0;
-   return static_cast<uint32_t>(static_cast<int64_t>(value));
-}
 
 std::string namespaceChain(ConsoleNamespace* ns)
 {
@@ -1062,7 +1059,7 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
    do                                                                                     \
    {                                                                                      \
       const VariableEntry* e_ = gEvalState.selectedVariable;                              \
-      INT_PUSH(e_ && e_->kind < 0 ? e_->intValue : gEvalState.getIntVariable());          \
+      INT_PUSH(e_ && e_->kind < 0 ? e_->intWord() : gEvalState.getIntVariable());         \
    } while (0)
 #define READ_FLOAT_STEP()                                                                 \
    do                                                                                     \
@@ -1101,10 +1098,7 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
       VariableEntry* e_ = gEvalState.selectedVariable;                                    \
       const double v_ = FLOAT_AT(floatTop);                                               \
       if (e_ && e_->kind == VariableEntry::KindFloat)                                     \
-      {                                                                                   \
          e_->floatValue = v_;                                                             \
-         e_->intValue = wordFromFloat(v_);                                                \
-      }                                                                                   \
       else                                                                                \
          gEvalState.setFloatVariable(v_);                                                 \
    } while (0)
@@ -1156,8 +1150,6 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
       NEXT_INSTRUCTION;                                                                   \
    } while (0)
 // A variable (picked from the slot in the third word) against the constant
-// in the first; the jump opcode is never fused over, so it can be read.
-// A variable (picked from the slot in the third word) against the constant
 // in the first; the jump opcode is never fused over, so it can be read. The
 // value goes through no stack: what the sequence leaves above the top of the
 // float stack is never read.
@@ -1182,11 +1174,7 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
       ip += 7;                                                                            \
       VariableEntry* e_ = gEvalState.selectedVariable;                                    \
       if (INTERP_LIKELY(e_ && e_->kind == VariableEntry::KindFloat))                      \
-      {                                                                                   \
-         const double v_ = e_->floatValue op k_;                                          \
-         e_->floatValue = v_;                                                             \
-         e_->intValue = wordFromFloat(v_);                                                \
-      }                                                                                   \
+         e_->floatValue = e_->floatValue op k_;                                           \
       else                                                                                \
       {                                                                                   \
          READ_FLOAT_STEP();                                                               \
@@ -1208,6 +1196,18 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
    {                                                                                      \
       VAR_CONST_UPDATE_STEP(update);                                                      \
       ++ip;                                                                               \
+      /* The usual loop tests the counter it has just updated: the entry */              \
+      /* is at hand (the update's slot word is six words back). */                        \
+      const VariableEntry* u_ = gEvalState.selectedVariable;                              \
+      if (INTERP_LIKELY(slots[words[ip + 2]].name == slots[words[ip - 6]].name && u_ &&   \
+                        u_->kind == VariableEntry::KindFloat))                            \
+      {                                                                                   \
+         if ((u_->floatValue compare floats[words[ip]]) == (words[ip + 5] == OP_JUMP_IF_NONZERO)) \
+            ip = words[ip + 6];                                                           \
+         else                                                                             \
+            ip += 7;                                                                      \
+         NEXT_INSTRUCTION;                                                                \
+      }                                                                                   \
       VAR_CONST_COMPARE_JUMP(compare);                                                    \
    } while (0)
 // Selects the variable of a slot. A local found once in this call stays
@@ -1244,6 +1244,28 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
 
 // A variable read as a number and combined with a constant pushed before
 // it: the variable's value op the constant.
+// One variable changed by another: the operand is read first, then the
+// changed variable (created if need be) becomes its value op the operand.
+#define VAR_VAR_UPDATE(op)                                                                   \
+   do                                                                                        \
+   {                                                                                         \
+      PICK_VARIABLE(words[ip], false);                                                       \
+      READ_FLOAT_STEP();                                                                     \
+      PICK_VARIABLE(words[ip + 3], true);                                                    \
+      ip += 8;                                                                               \
+      VariableEntry* e_ = gEvalState.selectedVariable;                                       \
+      if (INTERP_LIKELY(e_ && e_->kind == VariableEntry::KindFloat))                         \
+         e_->floatValue = e_->floatValue op FLOAT_AT(floatTop);                              \
+      else                                                                                   \
+      {                                                                                      \
+         READ_FLOAT_STEP();                                                                  \
+         FLOAT_AT(floatTop - 1) = FLOAT_AT(floatTop) op FLOAT_AT(floatTop - 1);              \
+         --floatTop;                                                                         \
+         WRITE_FLOAT_STEP();                                                                 \
+      }                                                                                      \
+      --floatTop;                                                                            \
+      NEXT_INSTRUCTION;                                                                      \
+   } while (0)
 // Leaves the call with a whole-number result for a caller that wants the
 // number (see gNumberWanted).
 #define RETURN_NUMBER(whole)                                                                 \
@@ -1318,6 +1340,7 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
       T(FOP_VAR_CONST_SUB_NE_JUMP), T(FOP_OBJECT_FIELD_CONST_ADD), T(FOP_OBJECT_FIELD_CONST_SUB),
       T(FOP_OBJECT_FIELD_CONST_MUL), T(FOP_OBJECT_FIELD_CONST_DIV), T(FOP_VAR_CONST_EXPR_ADD),
       T(FOP_VAR_CONST_EXPR_SUB), T(FOP_VAR_CONST_EXPR_MUL), T(FOP_VAR_CONST_EXPR_DIV), T(FOP_PICK_TEXT_RETURN),
+      T(FOP_VAR_VAR_ADD), T(FOP_VAR_VAR_SUB), T(FOP_VAR_VAR_MUL), T(FOP_VAR_VAR_DIV),
 #undef T
    };
 #endif
@@ -1656,6 +1679,14 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
          ip += 2;
          READ_INT_STEP();
          NEXT_INSTRUCTION;
+      case FOP_VAR_VAR_ADD: INTERP_TARGET(FOP_VAR_VAR_ADD)
+         VAR_VAR_UPDATE(+);
+      case FOP_VAR_VAR_SUB: INTERP_TARGET(FOP_VAR_VAR_SUB)
+         VAR_VAR_UPDATE(-);
+      case FOP_VAR_VAR_MUL: INTERP_TARGET(FOP_VAR_VAR_MUL)
+         VAR_VAR_UPDATE(*);
+      case FOP_VAR_VAR_DIV: INTERP_TARGET(FOP_VAR_VAR_DIV)
+         VAR_VAR_UPDATE(/);
       case FOP_PICK_NEW_READ_FLOAT: INTERP_TARGET(FOP_PICK_NEW_READ_FLOAT)
          PICK_VARIABLE(words[ip], true);
          ip += 2;
@@ -2213,6 +2244,7 @@ leave:
 #undef OBJECT_FIELD_CONST_UPDATE
 #undef VAR_CONST_EXPRESSION
 #undef RETURN_NUMBER
+#undef VAR_VAR_UPDATE
 #undef READ_INT_STEP
 #undef READ_FLOAT_STEP
 #undef READ_TEXT_STEP
@@ -2396,7 +2428,7 @@ void CodeBlock::fuseInstructions()
    {
       const uint32_t op = w[at];
       size = sizeAt(at);
-      uint32_t f[5];
+      uint32_t f[8];
       uint32_t fused = 0;
       switch (op)
       {
@@ -2411,6 +2443,10 @@ void CodeBlock::fuseInstructions()
             else
                fused = FOP_PICK_OBJECT;
          }
+         else if (op == OP_VAR_PICK && f[0] == OP_VAR_READ_FLOAT && next(at, 7, f) && f[1] == OP_VAR_PICK_NEW &&
+                  f[2] == OP_VAR_READ_FLOAT && f[3] >= OP_FLOAT_ADD && f[3] <= OP_FLOAT_DIV &&
+                  f[4] == OP_VAR_WRITE_FLOAT && f[5] == OP_FLOAT_DISCARD)
+            fused = FOP_VAR_VAR_ADD + (f[3] - OP_FLOAT_ADD);
          else if (f[0] == OP_VAR_READ_INT)
             fused = op == OP_VAR_PICK ? FOP_PICK_READ_INT : FOP_PICK_NEW_READ_INT;
          else if (f[0] == OP_VAR_READ_FLOAT)

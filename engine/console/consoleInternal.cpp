@@ -54,18 +54,6 @@ NamespaceStore& store()
 
 bool& consoleWarnUndefinedVariables() { return warnUndefined(); }
 
-namespace
-{
-/// Float to integer word: truncation through 64 bits keeps negative and large
-/// values defined; out-of-range values give 0 instead of undefined behaviour.
-uint32_t floatToWord(double value)
-{
-   if (!(value > -9.2e18 && value < 9.2e18))
-      return 0;
-   return static_cast<uint32_t>(static_cast<int64_t>(value));
-}
-} // namespace
-
 // ---- VariableEntry ------------------------------------------------------------
 
 const char* VariableEntry::getStringValue()
@@ -93,7 +81,7 @@ const char* VariableEntry::getStringValue()
 uint32_t VariableEntry::getIntValue()
 {
    if (kind < 0)
-      return intValue;
+      return intWord();
    return static_cast<uint32_t>(StrConvert::toInt(getStringValue()));
 }
 
@@ -115,7 +103,7 @@ void VariableEntry::setStringValue(const char* text)
       return;
    }
    floatValue = StrConvert::toFloat(text);
-   intValue = floatToWord(floatValue);
+   intValue = wordFromFloat(floatValue);
    kind = KindText;
    size_t length = std::strlen(text);
    if (length + 1 > mTextSize || !mText)
@@ -151,7 +139,6 @@ void VariableEntry::setFloatValue(double value)
       return;
    }
    floatValue = value;
-   intValue = floatToWord(value);
    kind = KindFloat;
 }
 

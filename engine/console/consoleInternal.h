@@ -16,6 +16,16 @@ struct ScriptState;
 
 // ---- variables --------------------------------------------------------------
 
+/// Float to the unsigned integer word, truncating toward zero through 64
+/// bits (negative values wrap as two's complement); 0 for NaN and values
+/// past 64 bits instead of undefined behaviour.
+inline uint32_t wordFromFloat(double value)
+{
+   if (!(value > -9.2e18 && value < 9.2e18))
+      return 0;
+   return static_cast<uint32_t>(static_cast<int64_t>(value));
+}
+
 class VariableEntry
 {
 public:
@@ -30,11 +40,16 @@ public:
    InternedString name = nullptr;
    VariableEntry* next = nullptr;
    int kind = KindText;
+   // The integer of a KindInt entry, and the word a KindText entry's text
+   // reads as; a KindFloat entry works it out when read (intWord), so float
+   // writes, the common case in loops, skip the conversion.
    uint32_t intValue = 0;
    // Held as a double: a float counter would stop at 2^24 (i++ rounds back).
    double floatValue = 0.0;
    void* address = nullptr;
 
+   /// The integer word an entry of an internal kind (below 0) reads as.
+   uint32_t intWord() const { return kind == KindFloat ? wordFromFloat(floatValue) : intValue; }
    const char* getStringValue();
    uint32_t getIntValue();
    double getFloatValue();

@@ -142,6 +142,12 @@ TEST_F(InterpreterFusion, FusedAndPlainSequencesAgree)
        " SPC (%s.getObject(2 - 2) == %o) SPC %s.getObject(-3 + 2); %s.delete(); %o.delete(); return %r; }"
        " return fzT();",
        "6:-7:-1:-7 2.5:1e+06:1e+06:1000000 -2147483648:0:-2.14748e+09:0 10/5 1 -1"},
+      // A variable changed by another, of every kind, created on first use,
+      // changed by itself, global.
+      {"function fzV(%x) { %a = 5; %a += %x; %b = \"7\"; %b -= %x; %c *= %x; %d = 2.5; %d /= %x;"
+       " %e = %x; %e += %e; $fzG = 1; $fzG += %x; %f = 10; for (%i = 0; %i < 3; %i++) %f -= %i;"
+       " return %a SPC %b SPC %c SPC %d SPC %e SPC $fzG SPC %f; } return fzV(4);",
+       "9 3 0 0.625 8 5 7"},
       // Top-level code uses the same fused forms without a frame.
       {"$fzA = 0; for ($fzI = 0; $fzI < 4; $fzI++) $fzA += $fzI * 2; return $fzA;", "12"},
    };
