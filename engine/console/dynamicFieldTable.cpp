@@ -1,5 +1,6 @@
 #include "console/dynamicFieldTable.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -59,25 +60,33 @@ void DynamicFieldTable::set(InternedString slotName, const char* value)
 
 void DynamicFieldTable::setNumber(InternedString slotName, double value)
 {
+   Entry* entry = const_cast<Entry*>(find(slotName));
+   // Bit for bit: 0 and -0 print apart.
+   if (entry && entry->writtenKnown && std::bit_cast<uint64_t>(entry->written) == std::bit_cast<uint64_t>(value))
+      return;
    // A whole number's text is known to read back as a number worked out
    // without writing the text, and formatting that number gives the same
    // text: a field that exists takes the number alone.
    double textValue;
-   if (StrConvert::integralTextValue(value, textValue))
-      if (Entry* entry = const_cast<Entry*>(find(slotName)))
-      {
-         entry->number = textValue;
-         entry->numberKnown = true;
-         entry->textStale = true;
-         return;
-      }
-   char text[32];
-   bool valueKnown;
-   const uint32_t length = StrConvert::formatFloat(text, value, valueKnown, textValue);
-   if (valueKnown)
-      set(slotName, text, length, textValue);
+   if (entry && StrConvert::integralTextValue(value, textValue))
+   {
+      entry->number = textValue;
+      entry->numberKnown = true;
+      entry->textStale = true;
+   }
    else
-      set(slotName, text);
+   {
+      char text[32];
+      bool valueKnown;
+      const uint32_t length = StrConvert::formatFloat(text, value, valueKnown, textValue);
+      entry = store(slotName, text, length);
+      if (!entry)
+         return;
+      entry->number = valueKnown ? textValue : 0.0;
+      entry->numberKnown = valueKnown;
+   }
+   entry->written = value;
+   entry->writtenKnown = true;
 }
 
 void DynamicFieldTable::set(InternedString slotName, const char* value, uint32_t length, double number)
@@ -106,6 +115,7 @@ DynamicFieldTable::Entry* DynamicFieldTable::store(InternedString slotName, cons
       // memmove: the new value may be a piece of the old one. A longer one
       // reuses the storage when it fits (assign does).
       entry->textStale = false;
+      entry->writtenKnown = false;
       std::string& stored = entry->value;
       if (length <= stored.size())
       {

@@ -25,6 +25,10 @@ public:
       mutable double number = 0.0;
       mutable bool numberKnown = false;
       mutable bool textStale = false;
+      // The number setNumber wrote last, while the value still is its
+      // text: writing the same number again changes nothing.
+      bool writtenKnown = false;
+      double written = 0.0;
    };
 
    /// The value, or none when the field is not set.

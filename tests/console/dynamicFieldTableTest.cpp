@@ -123,6 +123,12 @@ TEST(DynamicFieldTableTest, NumbersSetAloneReadBackAsTheirText)
    table.set(n, "text"); // a text replaces the number
    EXPECT_STREQ(table.get(n), "text");
    EXPECT_EQ(table.getNumber(n), 0.0);
+   // The same number again after a text, and 0 then -0, each take effect.
+   table.setNumber(n, 7.0);
+   EXPECT_STREQ(table.get(n), "7");
+   table.setNumber(n, 0.0);
+   table.setNumber(n, -0.0);
+   EXPECT_STREQ(table.get(n), "-0");
    table.setNumber(n, 8.0);
    DynamicFieldTable copy(table);
    EXPECT_STREQ(copy.get(n), "8");
