@@ -215,6 +215,15 @@ bool sameTextIgnoringCase(const char* a, const char* b)
    }
 }
 
+/// Where the native stack is, just below the caller's frame. Out of line:
+/// asking for its own frame address would cost the dispatch loop the frame
+/// pointer register (and a local's address may lie on a sanitizer's
+/// separate stack).
+INTERP_NOINLINE uintptr_t nativeStackPosition()
+{
+   return reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+}
+
 /// Selects a variable by name (creating it when asked) and remembers a local
 /// found in `cache`.
 INTERP_NOINLINE void pickVariable(InternedString name, bool create, VariableEntry** cache)
@@ -929,10 +938,7 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
    gNumberWanted = false;
    // Refuse calls that would overflow the native or value stacks: the
    // offending call yields the empty text, the caller goes on.
-   // Where this call's frame is, from a local's address: asking for the frame
-   // address would give up the frame pointer register to the dispatch loop.
-   char frameMarker = 0;
-   const uintptr_t here = reinterpret_cast<uintptr_t>(&frameMarker);
+   const uintptr_t here = nativeStackPosition();
    if (gCallDepth == 0)
       gNativeStackBase = here;
    if (INTERP_UNLIKELY(gCallDepth >= kMaxCallDepth))
