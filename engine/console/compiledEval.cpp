@@ -1248,8 +1248,6 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
       }                                                                                      \
    } while (0)
 
-// A variable read as a number and combined with a constant pushed before
-// it: the variable's value op the constant.
 // One variable changed by another: the operand is read first, then the
 // changed variable (created if need be) becomes its value op the operand.
 #define VAR_VAR_UPDATE(op)                                                                   \
@@ -1282,6 +1280,8 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
       gStringStack.clearText();                                                              \
       goto leave;                                                                            \
    } while (0)
+// A variable read as a number and combined with a constant pushed before
+// it: the variable's value op the constant.
 #define VAR_CONST_EXPRESSION(op)                                                             \
    do                                                                                        \
    {                                                                                         \
