@@ -276,6 +276,18 @@ inline bool wholeNumber(double value, int32_t& whole)
    return static_cast<double>(whole) == value && (whole != 0 || !std::signbit(value));
 }
 
+/// True for an integer variable, or a float one holding a whole number
+/// (see wholeNumber): its text is the digits of `whole`.
+inline bool wholeVariable(const VariableEntry* e, int32_t& whole)
+{
+   if (e && e->kind == VariableEntry::KindInt)
+   {
+      whole = static_cast<int32_t>(e->intValue);
+      return true;
+   }
+   return e && e->kind == VariableEntry::KindFloat && wholeNumber(e->floatValue, whole);
+}
+
 inline void setFloatText(double value)
 {
    int32_t whole;
@@ -358,18 +370,15 @@ struct Arguments
    const char** argv;
 };
 
-INTERP_NOINLINE Arguments takeArguments(InternedString name)
+/// `numeric`: for a script function's call, whose integer arguments reach
+/// it as their tags (their texts need not be written).
+INTERP_NOINLINE Arguments takeArguments(InternedString name, bool numeric = false)
 {
    Arguments args;
-   gStringStack.takeArguments(name, &args.argc, &args.argv);
-   return args;
-}
-
-/// For a script function's call: integer arguments reach it as their tags.
-INTERP_NOINLINE Arguments takeNumericArguments(InternedString name)
-{
-   Arguments args;
-   gStringStack.takeNumericArguments(name, &args.argc, &args.argv);
+   if (numeric)
+      gStringStack.takeNumericArguments(name, &args.argc, &args.argv);
+   else
+      gStringStack.takeArguments(name, &args.argc, &args.argv);
    return args;
 }
 
@@ -1495,11 +1504,8 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
       case FOP_PICK_TEXT_RETURN: INTERP_TARGET(FOP_PICK_TEXT_RETURN)
       {
          PICK_VARIABLE(words[ip], false);
-         const VariableEntry* e = gEvalState.selectedVariable;
          int32_t whole;
-         if (numberWanted && e && !gEvalState.tracing &&
-             (e->kind == VariableEntry::KindInt ? (whole = static_cast<int32_t>(e->intValue), true)
-                                                : e->kind == VariableEntry::KindFloat && wholeNumber(e->floatValue, whole)))
+         if (numberWanted && !gEvalState.tracing && wholeVariable(gEvalState.selectedVariable, whole))
             RETURN_NUMBER(whole);
          READ_TEXT_STEP();
          goto leave;
@@ -2025,19 +2031,15 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
          ip += 3;
          // A script function called by name reads its integer arguments
          // from their tags (a traced call prints their texts).
-         const NamespaceEntry* bound = kind == CALL_FUNCTION ? boundCalls[operand] : nullptr;
-         const Arguments args = bound && bound->kind == NamespaceEntry::ScriptFunction && !gEvalState.tracing
-                                   ? takeNumericArguments(fnName)
-                                   : takeArguments(fnName);
+         NamespaceEntry* entry = kind == CALL_FUNCTION ? boundCalls[operand] : nullptr;
+         const Arguments args = takeArguments(
+            fnName, entry && entry->kind == NamespaceEntry::ScriptFunction && !gEvalState.tracing);
          const uint32_t callArgc = args.argc;
          const char** const callArgv = args.argv;
 
-         NamespaceEntry* entry = nullptr;
          SimObject* savedThis = gEvalState.thisObject;
          SimObject* target = nullptr;
-         if (kind == CALL_FUNCTION)
-            entry = boundCalls[operand];
-         else if (kind == CALL_METHOD)
+         if (kind == CALL_METHOD)
          {
             const char* objectText = callArgc > 1 ? callArgv[1] : kEmpty;
             target = gObjectHooks ? gObjectHooks->lookupObject(objectText) : nullptr;
@@ -2052,7 +2054,7 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
             ConsoleNamespace* ns = gObjectHooks->getNamespace(target);
             entry = ns ? ns->lookup(fnName) : nullptr;
          }
-         else if (thisNamespace && thisNamespace->parent)
+         else if (kind != CALL_FUNCTION && thisNamespace && thisNamespace->parent)
             entry = thisNamespace->parent->lookup(fnName);
 
          if (!entry || noCalls)

@@ -22,14 +22,14 @@ int vformat(char* out, size_t size, const char* fmt, va_list args)
    return vsnprintf(out, size, fmt, args);
 }
 
-/// The short decimal texts scripts produce ("42", "0.5", "1e+06"): with at
-/// most 15 digits and a power of ten up to 1e22 both operands are exact in a
-/// double, so one multiply or divide gives the correctly rounded result the
-/// general parser would. False (value untouched) for anything else.
 // The powers of ten a double holds exactly.
 constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+/// The short decimal texts scripts produce ("42", "0.5", "1e+06"): with at
+/// most 15 digits and a power of ten up to 1e22 both operands are exact in a
+/// double, so one multiply or divide gives the correctly rounded result the
+/// general parser would. False (value untouched) for anything else.
 bool quickDecimal(const char* text, double& value)
 {
    const char* p = text;
