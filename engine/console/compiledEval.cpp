@@ -370,15 +370,20 @@ struct Arguments
    const char** argv;
 };
 
-/// `numeric`: for a script function's call, whose integer arguments reach
-/// it as their tags (their texts need not be written).
-INTERP_NOINLINE Arguments takeArguments(InternedString name, bool numeric = false)
+INTERP_NOINLINE Arguments takeArguments(InternedString name)
 {
    Arguments args;
-   if (numeric)
-      gStringStack.takeNumericArguments(name, &args.argc, &args.argv);
-   else
-      gStringStack.takeArguments(name, &args.argc, &args.argv);
+   gStringStack.takeArguments(name, &args.argc, &args.argv);
+   return args;
+}
+
+/// For a script function's call: integer arguments reach it as their tags.
+/// (Its own function rather than a flag of takeArguments: every script call
+/// passes here, and the flag cost each call about 3% more instructions.)
+INTERP_NOINLINE Arguments takeNumericArguments(InternedString name)
+{
+   Arguments args;
+   gStringStack.takeNumericArguments(name, &args.argc, &args.argv);
    return args;
 }
 
@@ -2032,8 +2037,9 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
          // A script function called by name reads its integer arguments
          // from their tags (a traced call prints their texts).
          NamespaceEntry* entry = kind == CALL_FUNCTION ? boundCalls[operand] : nullptr;
-         const Arguments args = takeArguments(
-            fnName, entry && entry->kind == NamespaceEntry::ScriptFunction && !gEvalState.tracing);
+         const Arguments args = entry && entry->kind == NamespaceEntry::ScriptFunction && !gEvalState.tracing
+                                   ? takeNumericArguments(fnName)
+                                   : takeArguments(fnName);
          const uint32_t callArgc = args.argc;
          const char** const callArgv = args.argv;
 
