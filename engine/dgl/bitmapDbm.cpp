@@ -14,6 +14,11 @@ bool GBitmap::readDbm(Stream& stream)
       Con::error("GBitmap::readDbm - the file is too short for its header.");
       return false;
    }
+   if (!isKnownFormat(format))
+   {
+      Con::error("GBitmap::readDbm - unknown pixel format %u.", format);
+      return false;
+   }
    if (pixelBytes > BitmapStreamUtil::remainingBytes(stream))
    {
       Con::error("GBitmap::readDbm - %u bytes of pixels announced, the file is shorter.", pixelBytes);

@@ -74,6 +74,9 @@ public:
    GPalette* getPalette() const { return mPalette.get(); }
    void setPalette(std::unique_ptr<GPalette> palette) { mPalette = std::move(palette); }
 
+   /// Other codes are held as one byte a pixel but mean nothing: readers
+   /// refuse them and no texture can be made of them.
+   static bool isKnownFormat(uint32_t format) { return format <= FormatLuminance; }
    static uint32_t bytesPerPixelOf(uint32_t format);
    /// Levels from a size down to 1 x 1.
    static uint32_t mipLevelsFor(uint32_t width, uint32_t height);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -287,6 +288,43 @@ std::unique_ptr<GBitmap> expandPalette(const GBitmap& bitmap)
    return out;
 }
 
+/// How the pixels of a bitmap format go to GL.
+struct GLLayout
+{
+   GLenum format;
+   GLint internal;
+   GLenum pixelType;
+};
+
+/// Palettized bitmaps are expanded before upload and have no layout of
+/// their own. A format without a case gets none: guessing one makes GL read
+/// more bytes a pixel than the bitmap holds.
+std::optional<GLLayout> glLayoutOf(uint32_t bitmapFormat)
+{
+   switch (bitmapFormat)
+   {
+   // Intensity is an internal format only.
+   case GBitmap::FormatIntensity: return GLLayout{GL_LUMINANCE, GL_INTENSITY, GL_UNSIGNED_BYTE};
+   case GBitmap::FormatRGB: return GLLayout{GL_RGB, GL_RGB, GL_UNSIGNED_BYTE};
+   case GBitmap::FormatRGBA: return GLLayout{GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE};
+   case GBitmap::FormatAlpha: return GLLayout{GL_ALPHA, GL_ALPHA, GL_UNSIGNED_BYTE};
+   case GBitmap::FormatLuminance: return GLLayout{GL_LUMINANCE, GL_LUMINANCE, GL_UNSIGNED_BYTE};
+   case GBitmap::FormatRGB565:
+   case GBitmap::FormatRGB5551: return GLLayout{GL_RGBA, GL_RGB5_A1, GL_UNSIGNED_SHORT_5_5_5_1};
+   default: return std::nullopt;
+   }
+}
+
+bool canUpload(const GBitmap& bitmap)
+{
+   return bitmap.getFormat() == GBitmap::FormatPalettized || glLayoutOf(bitmap.getFormat());
+}
+
+void reportUnknownFormat(uint32_t bitmapFormat)
+{
+   Con::error("TextureManager: unknown pixel format %u, the bitmap cannot become a texture.", bitmapFormat);
+}
+
 void applyWrap(bool clamp)
 {
    GLint wrap = clamp ? (gGLState.suppEdgeClamp ? GL_CLAMP_TO_EDGE : GL_CLAMP) : GL_REPEAT;
@@ -328,26 +366,15 @@ void upload(TextureObject* t, const GBitmap* source, uint32_t firstLevel, bool s
       bitmap = expanded.get();
    }
 
-   GLenum format = GL_RGB;
-   GLint internal = GL_RGB;
-   GLenum pixelType = GL_UNSIGNED_BYTE;
-   switch (bitmap->getFormat())
+   const std::optional<GLLayout> layout = glLayoutOf(bitmap->getFormat());
+   if (!layout)
    {
-   case GBitmap::FormatIntensity: format = GL_INTENSITY; internal = GL_INTENSITY; break;
-   case GBitmap::FormatRGB: format = GL_RGB; internal = GL_RGB; break;
-   case GBitmap::FormatRGBA: format = GL_RGBA; internal = GL_RGBA; break;
-   case GBitmap::FormatAlpha: format = GL_ALPHA; internal = GL_ALPHA; break;
-   case GBitmap::FormatLuminance: format = GL_LUMINANCE; internal = GL_LUMINANCE; break;
-   case GBitmap::FormatRGB565:
-   case GBitmap::FormatRGB5551:
-      format = GL_RGBA;
-      internal = GL_RGB5_A1;
-      pixelType = GL_UNSIGNED_SHORT_5_5_5_1;
-      break;
-   default: break;
+      reportUnknownFormat(bitmap->getFormat());
+      return;
    }
-   if (format == GL_INTENSITY)
-      format = GL_LUMINANCE; // intensity is an internal format only
+   const GLenum format = layout->format;
+   GLint internal = layout->internal;
+   const GLenum pixelType = layout->pixelType;
    bool mipmapped = isMipmappedType(t->type) && source->getFormat() != GBitmap::FormatPalettized;
    if (pixelType == GL_UNSIGNED_BYTE)
    {
@@ -440,6 +467,11 @@ TextureObject* createTexture(InternedString name, InternedString suffix, std::un
    GBitmap* bitmap = owned ? owned.get() : external;
    if (!bitmap)
       return nullptr;
+   if (!canUpload(*bitmap))
+   {
+      reportUnknownFormat(bitmap->getFormat());
+      return nullptr;
+   }
    if (type == TexDetailInverted || type == TexDetailHalved)
    {
       uint8_t* bits = bitmap->getBits();

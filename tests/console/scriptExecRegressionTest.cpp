@@ -11,12 +11,11 @@
 #include "game/gameInterface.h"
 #include "platform/event.h"
 #include "support/consoleCapture.h"
+#include "support/fixtures.h"
 
 namespace
 {
 namespace fs = std::filesystem;
-
-const fs::path kFixtures = fs::path(__FILE__).parent_path().parent_path() / "fixtures" / "fuzz";
 
 /// Replays a journal whose console lines run at once, as typed lines do in
 /// the player at the next tick; exec's script records follow the line that
@@ -45,7 +44,7 @@ void replay(const std::string& journal)
 TEST(ScriptExecRegression, JournalScriptLongerThanTheJournalIsRefused)
 {
    ConsoleCapture capture;
-   replay((kFixtures / "journal" / "script-length-past-end.jnl").string());
+   replay(Fixtures::path("fuzz/journal/script-length-past-end.jnl").string());
    EXPECT_NE(capture.text().find("Journal script read (failed) for main.cs"), std::string::npos) << capture.text();
 }
 

@@ -3,6 +3,7 @@
 #include "dgl/gBitmap.h"
 #include "dgl/imageBuilders.h"
 #include "support/consoleCapture.h"
+#include "support/fixtures.h"
 
 using ImageBuild::Bytes;
 using ImageBuild::ByteStream;
@@ -134,4 +135,30 @@ TEST(BitmapDbm, SizesThatDisagreeWithTheFileAreRefused)
       EXPECT_FALSE(readDbm(c.file, b)) << c.name;
       EXPECT_NE(log.text().find(c.message), std::string::npos) << c.name << ": " << log.text();
    }
+}
+
+TEST(BitmapDbm, PixelFormatsOutsideTheEightKnownAreRefused)
+{
+   for (uint32_t format : {8u, 99u, 0xFFFFFFFFu})
+   {
+      Dbm f = sample();
+      f.format = format;
+      ConsoleCapture log;
+      GBitmap b;
+      EXPECT_FALSE(readDbm(f.build(), b)) << format;
+      EXPECT_NE(log.text().find("unknown pixel format " + std::to_string(format)), std::string::npos) << log.text();
+   }
+}
+
+// Found by reading the code around the bitmap fuzz target: a 64 x 64 dump
+// claiming format 99 loaded as one byte a pixel, and the texture upload then
+// read three bytes a pixel from it.
+TEST(BitmapDbm, RegressionUnknownFormatFixtureIsRefused)
+{
+   const Bytes file = Fixtures::bytes("fuzz/bitmap/unknown-format.dbm");
+   ASSERT_EQ(file.size(), 4124u);
+   ConsoleCapture log;
+   GBitmap b;
+   EXPECT_FALSE(readDbm(file, b));
+   EXPECT_NE(log.text().find("unknown pixel format 99"), std::string::npos) << log.text();
 }

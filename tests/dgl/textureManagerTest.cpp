@@ -9,6 +9,7 @@
 #include "dgl/drawTestWindow.h"
 #include "platform/glExtensions.h"
 #include "support/consoleCapture.h"
+#include "support/fixtures.h"
 
 namespace
 {
@@ -249,6 +250,44 @@ TEST_F(TextureManagerTest, PalettizedImagesAreExpandedThroughTheirPalette)
    Pixels p = read();
    EXPECT_EQ(p.at(0, 0), (Color{10, 20, 30, 255}));
    EXPECT_EQ(p.at(1, 0), (Color{250, 0, 5, 255}));
+}
+
+TEST_F(TextureManagerTest, EveryPixelFormatUploadsAndUnknownFormatsAreRefused)
+{
+   struct Case
+   {
+      uint32_t format;
+      bool uploads;
+   } cases[] = {
+      {GBitmap::FormatPalettized, true}, {GBitmap::FormatIntensity, true}, {GBitmap::FormatRGB, true},
+      {GBitmap::FormatRGBA, true},       {GBitmap::FormatAlpha, true},     {GBitmap::FormatRGB565, true},
+      {GBitmap::FormatRGB5551, true},    {GBitmap::FormatLuminance, true}, {8, false},
+      {99, false},
+   };
+   for (const Case& c : cases)
+   {
+      ConsoleCapture log;
+      TextureHandle t(TextureManager::createFromBitmap({}, solid(64, 64, c.format, 90), TexMipmapped, false));
+      EXPECT_EQ(bool(t), c.uploads) << c.format;
+      if (t)
+         EXPECT_NE(t.object()->texGLName, 0u) << c.format;
+      else
+         EXPECT_NE(log.text().find(StrConvert::formatString("unknown pixel format %u", c.format)), std::string::npos)
+            << log.text();
+   }
+}
+
+// A game file named with the ".dbm" extension reaches the texture upload.
+TEST_F(TextureManagerTest, RegressionDumpOfUnknownFormatIsNoTexture)
+{
+   const std::vector<uint8_t> file = Fixtures::bytes("fuzz/bitmap/unknown-format.dbm");
+   ASSERT_EQ(file.size(), 4124u);
+   ResTest::writeBytes("game/art/odd.dbm", file);
+   ASSERT_TRUE(rm->setModPaths("game"));
+   ConsoleCapture log;
+   TextureHandle t("game/art/odd.dbm");
+   EXPECT_FALSE(t);
+   EXPECT_NE(log.text().find("unknown pixel format 99"), std::string::npos) << log.text();
 }
 
 TEST_F(TextureManagerTest, DriverSettingsAreClampedToWhatTheDriverOffers)
