@@ -13,18 +13,6 @@ namespace
 {
 TelnetDebugger* sDebugger = nullptr;
 
-/// Whole-text comparison whose time does not depend on where the texts
-/// differ. An empty password never matches: it locks the debugger.
-bool passwordMatches(std::string_view typed, std::string_view password)
-{
-   if (password.empty() || typed.size() != password.size())
-      return false;
-   unsigned difference = 0;
-   for (size_t i = 0; i < typed.size(); ++i)
-      difference |= static_cast<unsigned char>(typed[i]) ^ static_cast<unsigned char>(password[i]);
-   return difference == 0;
-}
-
 bool isBlank(char c)
 {
    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -132,10 +120,6 @@ TelnetDebugger::~TelnetDebugger()
 {
    CodeBlock::setDebugHooks(nullptr);
    Con::removeOutputListener(outputListener);
-   if (listenSocket != Net::InvalidSocket)
-      Net::closeSocket(listenSocket);
-   if (peerSocket != Net::InvalidSocket)
-      Net::closeSocket(peerSocket);
 }
 
 TelnetDebugger* TelnetDebugger::get()
@@ -157,62 +141,58 @@ void TelnetDebugger::destroy()
 
 void TelnetDebugger::setParameters(int newPort, std::string_view newPassword)
 {
-   if (listenSocket != Net::InvalidSocket)
-      Net::closeSocket(listenSocket);
-   listenSocket = Net::InvalidSocket;
-   port = newPort;
+   server.listen(newPort);
    password.assign(newPassword);
-   if (port == -1 || port == 0)
-      return;
-   if (Net::isValidPort(port))
-      listenSocket = Net::openListenPort(static_cast<uint16_t>(port), kListenBacklog);
-   if (listenSocket == Net::InvalidSocket)
-      Con::warn("Debugger: unable to listen on port %d.", port);
 }
 
 void TelnetDebugger::process()
 {
-   if (listenSocket != Net::InvalidSocket)
-   {
-      NetAddress remote;
-      Net::NetSocket socket = Net::accept(listenSocket, &remote);
-      if (socket != Net::InvalidSocket)
-      {
-         if (peerSocket == Net::InvalidSocket)
-         {
-            Con::print("Debugger connection from %i.%i.%i.%i", remote.ip[0], remote.ip[1], remote.ip[2],
-                       remote.ip[3]);
-            peerSocket = socket;
-            state = PasswordTry;
-            // The interpreter reports calls and breakpoints only while a
-            // debugger is connected: every script call pays for the hooks.
-            CodeBlock::setDebugHooks(this);
-            lineLength = 0;
-            Net::setBlocking(socket, false);
-         }
-         else
-            Net::closeSocket(socket); // one debugger at a time
-      }
-   }
-
+   acceptPeer();
    if (state != NotConnected)
       processRequest();
    if (state == NotConnected)
       forgetConnection();
+   server.removeClosed();
+}
+
+TelnetConnection* TelnetDebugger::peer() const
+{
+   for (const auto& connection : server.connections())
+      if (connection->isOpen())
+         return connection.get();
+   return nullptr;
+}
+
+void TelnetDebugger::acceptPeer()
+{
+   NetAddress remote;
+   const Net::NetSocket socket = server.accept(remote);
+   if (socket == Net::InvalidSocket)
+      return;
+   if (peer())
+   {
+      Net::closeSocket(socket); // one debugger at a time
+      return;
+   }
+   server.logConnection(remote);
+   server.add(std::make_unique<TelnetConnection>(socket, remote));
+   state = PasswordTry;
+   // The interpreter reports calls and breakpoints only while a debugger is
+   // connected: every script call pays for the hooks.
+   CodeBlock::setDebugHooks(this);
+   lineLength = 0;
 }
 
 void TelnetDebugger::send(std::string_view text)
 {
-   // Results are ignored: a vanished peer is noticed by the next receive.
-   if (peerSocket != Net::InvalidSocket && !text.empty())
-      Net::send(peerSocket, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+   if (TelnetConnection* connection = peer())
+      connection->send(text);
 }
 
 void TelnetDebugger::disconnect()
 {
-   if (peerSocket != Net::InvalidSocket)
-      Net::closeSocket(peerSocket);
-   peerSocket = Net::InvalidSocket;
+   if (TelnetConnection* connection = peer())
+      connection->close();
    state = NotConnected;
    lineLength = 0;
    CodeBlock::setDebugHooks(nullptr);
@@ -227,7 +207,7 @@ void TelnetDebugger::forgetConnection()
 
 bool TelnetDebugger::processRequest()
 {
-   while (peerSocket != Net::InvalidSocket)
+   while (TelnetConnection* connection = peer())
    {
       size_t i = 0;
       while (i < lineLength)
@@ -262,8 +242,8 @@ bool TelnetDebugger::processRequest()
          return false;
       }
       size_t received = 0;
-      const Net::Error error = Net::recv(
-         peerSocket, std::span(reinterpret_cast<uint8_t*>(requestBuffer.data()) + lineLength, requestBuffer.size() - lineLength),
+      const Net::Error error = connection->receive(
+         std::span(reinterpret_cast<uint8_t*>(requestBuffer.data()) + lineLength, requestBuffer.size() - lineLength),
          received);
       if (error == Net::Error::WouldBlock)
          return false;
@@ -279,7 +259,7 @@ bool TelnetDebugger::processRequest()
 
 void TelnetDebugger::checkPassword(std::string_view line)
 {
-   if (passwordMatches(line, password))
+   if (TelnetServer::passwordMatches(line, password))
    {
       send("PASS Connected.\r\n");
       state = Connected;
@@ -475,11 +455,12 @@ void TelnetDebugger::holdAtBreak()
    holding = true;
    sendBreakStack();
    // The game stands still here; sleep in poll until the developer speaks.
-   while (holding && peerSocket != Net::InvalidSocket)
-      if (!processRequest() && peerSocket != Net::InvalidSocket)
-         Net::waitForRead(peerSocket, kHoldPollMs);
+   while (holding && peer())
+      if (!processRequest())
+         if (TelnetConnection* connection = peer())
+            connection->waitForInput(kHoldPollMs);
 
-   if (peerSocket == Net::InvalidSocket)
+   if (!peer())
    {
       forgetConnection();
       holding = false;

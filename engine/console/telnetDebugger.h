@@ -13,7 +13,7 @@
 
 #include "console/codeBlock.h"
 #include "core/stringTable.h"
-#include "platform/platformNet.h"
+#include "console/telnetServer.h"
 
 class TelnetDebugger : public ScriptDebugHooks
 {
@@ -26,7 +26,6 @@ public:
    };
 
    static constexpr size_t kRequestBufferSize = 2048;
-   static constexpr int kListenBacklog = 4;
    /// While stopped, the longest sleep between checks of the connection.
    static constexpr uint32_t kHoldPollMs = 250;
 
@@ -63,11 +62,14 @@ public:
    void callCompleted() override;
 
    int getState() const { return state; }
-   bool isListening() const { return listenSocket != Net::InvalidSocket; }
+   bool isListening() const { return server.isListening(); }
    const std::vector<BreakRecord>& getBreakpoints() const { return breakpoints; }
 
 private:
    static void outputListener(int level, const char* text);
+   /// The one debugger connection, none when nobody is connected.
+   TelnetConnection* peer() const;
+   void acceptPeer();
    void send(std::string_view text);
    void disconnect();
    /// Reads until one request is complete and runs it; false when none
@@ -89,9 +91,7 @@ private:
    void sendFileList();
    void sendBreakList(std::string_view file);
 
-   int port = -1;
-   Net::NetSocket listenSocket = Net::InvalidSocket;
-   Net::NetSocket peerSocket = Net::InvalidSocket;
+   TelnetServer server{"Debugger", "Debugger"};
    std::string password;
    int state = NotConnected;
    std::array<char, kRequestBufferSize> requestBuffer{};

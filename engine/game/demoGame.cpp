@@ -15,7 +15,7 @@
 #include "console/consoleTypes.h"
 #include "console/simBase.h"
 #include "console/simManager.h"
-#include "console/telnetConsole.h"
+#include "console/remoteConsoleServer.h"
 #include "console/telnetDebugger.h"
 #include "core/frameAllocator.h"
 #include "core/resManager.h"

@@ -4,12 +4,10 @@
 // access) or only read the console's output (listen-only). Served once per
 // main-loop pass; idle until a script gives it a port (telnetSetParameters).
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "platform/platformNet.h"
+#include "console/telnetServer.h"
 
 class RemoteConsoleServer
 {
@@ -29,18 +27,11 @@ public:
    /// dropped.
    static constexpr size_t kMaxLineLength = 511;
    static constexpr size_t kReceiveBlock = 256;
-   static constexpr int kListenBacklog = 4;
 
-   struct RemoteConsoleClient
+   struct RemoteConsoleClient : TelnetConnection
    {
-      explicit RemoteConsoleClient(Net::NetSocket s) : socket(s) {}
-      ~RemoteConsoleClient();
-      RemoteConsoleClient(const RemoteConsoleClient&) = delete;
-      RemoteConsoleClient& operator=(const RemoteConsoleClient&) = delete;
+      using TelnetConnection::TelnetConnection;
 
-      void close();
-
-      Net::NetSocket socket;
       std::string typedLine;
       int state = TriedNone;
    };
@@ -61,12 +52,17 @@ public:
    /// Accepts one waiting connection and serves every client's input.
    void process();
 
-   int getPort() const { return listenPort; }
-   bool isListening() const { return listenSocket != Net::InvalidSocket; }
-   size_t getClientCount() const { return clients.size(); }
+   int getPort() const { return server.getPort(); }
+   bool isListening() const { return server.isListening(); }
+   size_t getClientCount() const { return server.connections().size(); }
 
 private:
    static void outputListener(int level, const char* text);
+   /// Every connection of this server was made by acceptClient.
+   static RemoteConsoleClient& clientOf(TelnetConnection& connection)
+   {
+      return static_cast<RemoteConsoleClient&>(connection);
+   }
    void sendToClients(const char* text);
    void acceptClient();
    void serveClient(RemoteConsoleClient& client);
@@ -74,10 +70,7 @@ private:
    bool endLine(RemoteConsoleClient& client, std::string& echo);
    void submitLine(const std::string& line);
 
-   Net::NetSocket listenSocket = Net::InvalidSocket;
-   int listenPort = -1;
+   TelnetServer server{"Telnet console", "Telnet"};
    std::string adminPassword;
    std::string watchPassword;
-   /// Newest first.
-   std::vector<std::unique_ptr<RemoteConsoleClient>> clients;
 };

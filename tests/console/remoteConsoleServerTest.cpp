@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/telnetConsole.h"
+#include "console/remoteConsoleServer.h"
 #include "console/telnetTestClient.h"
 #include "platform/eventRecorder.h"
 
@@ -11,7 +11,7 @@ namespace
 {
 const std::string kBanner("Korvex Telnet Remote Console\r\n\r\nEnter Password:\0", 48);
 
-class TelnetConsoleTest : public ::testing::Test
+class RemoteConsoleServerTest : public ::testing::Test
 {
 protected:
    void SetUp() override
@@ -62,7 +62,7 @@ protected:
 };
 } // namespace
 
-TEST_F(TelnetConsoleTest, FullAccessSubmitsTheLineAsEdited)
+TEST_F(RemoteConsoleServerTest, FullAccessSubmitsTheLineAsEdited)
 {
    auto client = loginFull();
    client->send("ab\bc\r\n");
@@ -71,7 +71,7 @@ TEST_F(TelnetConsoleTest, FullAccessSubmitsTheLineAsEdited)
    EXPECT_EQ(submittedLines(), std::vector<std::string>{"ac"});
 }
 
-TEST_F(TelnetConsoleTest, ListenOnlyLinesGoNowhere)
+TEST_F(RemoteConsoleServerTest, ListenOnlyLinesGoNowhere)
 {
    auto client = loginWatch();
    client->send("echo(1);\n");
@@ -80,7 +80,7 @@ TEST_F(TelnetConsoleTest, ListenOnlyLinesGoNowhere)
    EXPECT_TRUE(submittedLines().empty());
 }
 
-TEST_F(TelnetConsoleTest, OutputReachesLoggedInClientsOnly)
+TEST_F(RemoteConsoleServerTest, OutputReachesLoggedInClientsOnly)
 {
    auto full = loginFull();
    auto watch = loginWatch();
@@ -95,7 +95,7 @@ TEST_F(TelnetConsoleTest, OutputReachesLoggedInClientsOnly)
    EXPECT_EQ(stranger->readFor(5), "");
 }
 
-TEST_F(TelnetConsoleTest, LineLengthLimit)
+TEST_F(RemoteConsoleServerTest, LineLengthLimit)
 {
    struct Case
    {
@@ -121,7 +121,7 @@ TEST_F(TelnetConsoleTest, LineLengthLimit)
    }
 }
 
-TEST_F(TelnetConsoleTest, EmptyPasswordDisablesItsLevel)
+TEST_F(RemoteConsoleServerTest, EmptyPasswordDisablesItsLevel)
 {
    server()->setParameters(port, "", "watch");
    auto client = connect();

@@ -1,4 +1,4 @@
-#include "console/telnetConsole.h"
+#include "console/remoteConsoleServer.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -20,39 +20,14 @@ constexpr std::string_view kWrongPassword = "Nope... try agian.\r\nEnter Passwor
 constexpr std::string_view kTooManyTries = "Too many tries... cya.";
 constexpr std::string_view kConnected = "Connected.\r\n";
 
-/// Whole-text comparison whose time does not depend on where the texts
-/// differ. An empty password never matches: it disables its access level.
-bool passwordMatches(std::string_view typed, std::string_view password)
+// Each console line goes out with its terminating zero byte, then CR LF.
+std::string consoleLine(const char* text)
 {
-   if (password.empty() || typed.size() != password.size())
-      return false;
-   unsigned difference = 0;
-   for (size_t i = 0; i < typed.size(); ++i)
-      difference |= static_cast<unsigned char>(typed[i]) ^ static_cast<unsigned char>(password[i]);
-   return difference == 0;
-}
-
-// Send results are ignored: a client that went away is noticed, and closed,
-// by its next receive.
-void sendText(Net::NetSocket socket, std::string_view text)
-{
-   if (socket == Net::InvalidSocket || text.empty())
-      return;
-   Net::send(socket, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+   std::string line(text, std::char_traits<char>::length(text) + 1);
+   line += "\r\n";
+   return line;
 }
 } // namespace
-
-RemoteConsoleServer::RemoteConsoleClient::~RemoteConsoleClient()
-{
-   close();
-}
-
-void RemoteConsoleServer::RemoteConsoleClient::close()
-{
-   if (socket != Net::InvalidSocket)
-      Net::closeSocket(socket);
-   socket = Net::InvalidSocket;
-}
 
 RemoteConsoleServer::RemoteConsoleServer()
 {
@@ -62,9 +37,6 @@ RemoteConsoleServer::RemoteConsoleServer()
 RemoteConsoleServer::~RemoteConsoleServer()
 {
    Con::removeOutputListener(outputListener);
-   if (listenSocket != Net::InvalidSocket)
-      Net::closeSocket(listenSocket);
-   clients.clear();
 }
 
 RemoteConsoleServer* RemoteConsoleServer::get()
@@ -90,50 +62,36 @@ void RemoteConsoleServer::setParameters(int port, std::string_view admin, std::s
    adminPassword.assign(admin);
    watchPassword.assign(watch);
 
-   if (port == listenPort && isListening())
-      return;
-   if (listenSocket != Net::InvalidSocket)
-      Net::closeSocket(listenSocket);
-   listenSocket = Net::InvalidSocket;
-   listenPort = port;
-   if (port == -1 || port == 0)
-      return;
-   if (Net::isValidPort(port))
-      listenSocket = Net::openListenPort(static_cast<uint16_t>(port), kListenBacklog);
-   if (listenSocket == Net::InvalidSocket)
-      Con::warn("Telnet console: unable to listen on port %d.", port);
+   if (port != server.getPort() || !server.isListening())
+      server.listen(port);
 }
 
 void RemoteConsoleServer::process()
 {
-   if (isListening())
-      acceptClient();
-
-   for (auto& client : clients)
-      if (client->socket != Net::InvalidSocket)
-         serveClient(*client);
-
-   std::erase_if(clients, [](const auto& client) { return client->socket == Net::InvalidSocket; });
+   acceptClient();
+   for (const auto& connection : server.connections())
+      if (connection->isOpen())
+         serveClient(clientOf(*connection));
+   server.removeClosed();
 }
 
 void RemoteConsoleServer::acceptClient()
 {
    NetAddress remote;
-   Net::NetSocket socket = Net::accept(listenSocket, &remote);
+   const Net::NetSocket socket = server.accept(remote);
    if (socket == Net::InvalidSocket)
       return;
-   Con::print("Telnet connection from %i.%i.%i.%i", remote.ip[0], remote.ip[1], remote.ip[2], remote.ip[3]);
-   auto client = std::make_unique<RemoteConsoleClient>(socket);
-   Net::setBlocking(socket, false);
-   sendText(socket, kBannerWithZero);
-   clients.insert(clients.begin(), std::move(client));
+   server.logConnection(remote);
+   auto client = std::make_unique<RemoteConsoleClient>(socket, remote);
+   client->send(kBannerWithZero);
+   server.add(std::move(client));
 }
 
 void RemoteConsoleServer::serveClient(RemoteConsoleClient& client)
 {
    uint8_t block[kReceiveBlock];
    size_t received = 0;
-   const Net::Error error = Net::recv(client.socket, block, received);
+   const Net::Error error = client.receive(block, received);
    if (error == Net::Error::WouldBlock)
       return;
    if (error != Net::Error::NoError || received == 0)
@@ -177,7 +135,7 @@ void RemoteConsoleServer::serveClient(RemoteConsoleClient& client)
             echo += c;
       }
    }
-   sendText(client.socket, echo);
+   client.send(echo);
 }
 
 bool RemoteConsoleServer::endLine(RemoteConsoleClient& client, std::string& echo)
@@ -188,13 +146,13 @@ bool RemoteConsoleServer::endLine(RemoteConsoleClient& client, std::string& echo
    switch (client.state)
    {
    case FullAccess:
-      sendText(client.socket, echo);
+      client.send(echo);
       echo.clear();
       submitLine(line);
-      sendText(client.socket, Con::getVar("$Con::Prompt"));
+      client.send(Con::getVar("$Con::Prompt"));
       return true;
    case ListenOnly:
-      sendText(client.socket, echo);
+      client.send(echo);
       echo.clear();
       return true;
    default:
@@ -203,28 +161,28 @@ bool RemoteConsoleServer::endLine(RemoteConsoleClient& client, std::string& echo
 
    ++client.state;
    // The full-access password is tried first: when both are equal it wins.
-   if (passwordMatches(line, adminPassword))
+   if (TelnetServer::passwordMatches(line, adminPassword))
    {
-      sendText(client.socket, echo);
+      client.send(echo);
       echo.clear();
-      sendText(client.socket, Con::getVar("$Con::Prompt"));
+      client.send(Con::getVar("$Con::Prompt"));
       client.state = FullAccess;
    }
-   else if (passwordMatches(line, watchPassword))
+   else if (TelnetServer::passwordMatches(line, watchPassword))
    {
-      sendText(client.socket, echo);
+      client.send(echo);
       echo.clear();
-      sendText(client.socket, kConnected);
+      client.send(kConnected);
       client.state = ListenOnly;
    }
    else if (client.state == TooManyTries)
    {
-      sendText(client.socket, kTooManyTries);
+      client.send(kTooManyTries);
       client.close();
       return false;
    }
    else
-      sendText(client.socket, kWrongPassword);
+      client.send(kWrongPassword);
    return true;
 }
 
@@ -243,12 +201,13 @@ void RemoteConsoleServer::outputListener(int, const char* text)
 
 void RemoteConsoleServer::sendToClients(const char* text)
 {
-   // Each console line goes out with its terminating zero byte, then CR LF.
-   std::string line(text, std::char_traits<char>::length(text) + 1);
-   line += "\r\n";
-   for (const auto& client : clients)
-      if (client->state == FullAccess || client->state == ListenOnly)
-         sendText(client->socket, line);
+   const std::string line = consoleLine(text);
+   for (const auto& connection : server.connections())
+   {
+      const RemoteConsoleClient& c = clientOf(*connection);
+      if (c.state == FullAccess || c.state == ListenOnly)
+         c.send(line);
+   }
 }
 
 // ---- console functions ------------------------------------------------------------
