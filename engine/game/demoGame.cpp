@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 
+#include "audio/audio.h"
 #include "console/codeBlock.h"
 #include "console/console.h"
 #include "console/consoleInternal.h"
@@ -227,6 +228,8 @@ void DemoGame::shutdownGame()
 
 void DemoGame::shutdownLibraries()
 {
+   // Cached sound buffers belong to the device: it closes before the purge.
+   Audio::shutdownDriver();
    Video::destroy();
    platformShutdown();
    TelnetDebugger::destroy();
@@ -295,7 +298,10 @@ void DemoGame::handleTimeTick(const Event& event)
 
    uint32_t now = realMilliseconds();
    if (now - mLastAudioUpdate > kAudioUpdatePeriod)
+   {
       mLastAudioUpdate = now;
+      Audio::update();
+   }
 
    ++frameCount;
    updateFrameStatistics();

@@ -36,6 +36,15 @@ runs there headless, and what it printed or wrote is compared:
                      have ended that many seconds after the signal. A list
                      of names sends each in turn, 0.1 s apart
     "timeout":       seconds, default 30
+    "prepare":       a Python script in the case folder run before the player
+                     with the game folder as its one argument, to make the
+                     files a case needs (sounds, say); it fails the case by
+                     exiting non-zero
+    "env":           {"NAME": "value"} set for the player (after the defaults)
+    "capture":       true: the player's sound goes to "capture.wav" in the
+                     game folder (OpenAL Soft's wave device at 44100 Hz,
+                     stereo, 16 bits) instead of the silent null device that
+                     every case gets otherwise; "check" then reads it
 """
 import json
 import os
@@ -121,11 +130,28 @@ def main():
     failures = []
     with tempfile.TemporaryDirectory(prefix="scripttest-") as work:
         game = os.path.join(work, "game")
-        ignored = ["case.json", "expected*"] + [case[k] for k in ("check", "client") if k in case]
+        ignored = ["case.json", "expected*"] + [case[k] for k in ("check", "client", "prepare") if k in case]
         shutil.copytree(case_dir, game, ignore=shutil.ignore_patterns(*ignored))
         env = dict(os.environ)
         env.setdefault("SDL_VIDEODRIVER", "offscreen")
         env.setdefault("SDL_AUDIODRIVER", "dummy")
+        # Sound plays on OpenAL Soft's silent device; a capture case writes it.
+        env.setdefault("ALSOFT_DRIVERS", "null")
+        if case.get("capture"):
+            conf = os.path.join(work, "alsoft.conf")
+            with open(conf, "w") as f:
+                f.write("[general]\nfrequency = 44100\nchannels = stereo\nsample-type = int16\n"
+                        "[wave]\nfile = capture.wav\n")
+            env["ALSOFT_DRIVERS"] = "wave"
+            env["ALSOFT_CONF"] = conf
+        env.update(case.get("env", {}))
+        if "prepare" in case:
+            prepared = subprocess.run([sys.executable, "-B", os.path.join(case_dir, case["prepare"]), game],
+                                      capture_output=True, timeout=120)
+            if prepared.returncode != 0:
+                print("FAIL: %s failed:\n%s%s" % (case["prepare"], prepared.stdout.decode("utf-8", "replace"),
+                                                  prepared.stderr.decode("utf-8", "replace")))
+                return 1
         env["XDG_DATA_HOME"] = os.path.join(work, "data")
         env["XDG_RUNTIME_DIR"] = work
         port = str(case.get("port") or (free_port() if "client" in case else ""))
@@ -198,7 +224,7 @@ def main():
             if client.returncode != 0:
                 failures.append("%s failed:\n%s" % (case["client"], client_out.decode("utf-8", "replace")))
         if "check" in case:
-            checked = subprocess.run([sys.executable, os.path.join(case_dir, case["check"]), game],
+            checked = subprocess.run([sys.executable, "-B", os.path.join(case_dir, case["check"]), game],
                                      capture_output=True, timeout=60)
             if checked.returncode != 0:
                 failures.append("%s failed:\n%s%s" % (case["check"],
