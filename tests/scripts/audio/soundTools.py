@@ -69,6 +69,7 @@ def tone_mod(period=254, rows=16):
 
 
 def sox_tone(path, hz, seconds, rate=44100, channels=1):
+    os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
     subprocess.run(["sox", "-n", "-r", str(rate), "-c", str(channels), path, "synth", str(seconds), "sine",
                     str(hz), "vol", "0.5"], check=True)
 
