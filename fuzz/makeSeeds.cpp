@@ -19,6 +19,7 @@
 #include "dgl/gBitmap.h"
 #include "dgl/imageBuilders.h"
 #include "fuzzSupport.h"
+#include "support/soundFixtures.h"
 #include "platform/event.h"
 
 namespace fs = std::filesystem;
@@ -370,6 +371,26 @@ void makeImageSeeds()
 }
 } // namespace
 
+/// The first byte picks the reader (WAV, Ogg, module), the second a module's
+/// start order.
+void saveSound(const std::string& name, uint8_t reader, const SoundFixtures::Bytes& file)
+{
+   Bytes out{reader, 0};
+   out.insert(out.end(), file.begin(), file.end());
+   save("audio", name, out);
+}
+
+void makeSoundSeeds()
+{
+   using namespace SoundFixtures;
+   saveSound("mono16.wav", 0, sineWav(400, 1, 22050, 16, 440));
+   saveSound("stereo8.wav", 0,
+             riff({chunk("fmt ", formatBody(2, 11025, 8, 2)), chunk("LIST", Bytes(5, 'x')),
+                   chunk("data", sineSamples(300, 2, 11025, 8, 440)), chunk("smpl", Bytes(60, 0))}));
+   saveSound("tone.ogg", 1, sineOgg(0.2, 2, 22050, 440));
+   saveSound("tone.mod", 2, toneMod(254, 4));
+}
+
 int main(int argc, char** argv)
 {
    if (argc != 3)
@@ -384,5 +405,6 @@ int main(int argc, char** argv)
    makeZipSeeds();
    makeJournalSeeds();
    makeImageSeeds();
+   makeSoundSeeds();
    return 0;
 }

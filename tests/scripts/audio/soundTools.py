@@ -106,9 +106,17 @@ def read_capture(path):
     return rate, [v / 32768.0 for v in values[::channels]]
 
 
-def pitch(samples, rate):
-    """Frequency from rising zero crossings over the samples."""
-    crossings = [i for i in range(1, len(samples)) if samples[i - 1] < 0 <= samples[i]]
+def pitch(samples, rate, threshold=0.01):
+    """Frequency from rising crossings over the samples; a crossing counts
+    only from below -threshold to above +threshold, so the device's dither
+    in silence adds none."""
+    crossings, low = [], False
+    for i, v in enumerate(samples):
+        if v < -threshold:
+            low = True
+        elif v > threshold and low:
+            crossings.append(i)
+            low = False
     if len(crossings) < 2:
         return 0.0
     return (len(crossings) - 1) * rate / (crossings[-1] - crossings[0])
