@@ -113,6 +113,8 @@ bool decodeWhole(PcmDecoder& decoder, std::vector<uint8_t>& out, std::string& er
 {
    constexpr size_t kPiece = 64 * 1024;
    out.clear();
+   // One allocation for well-formed files; the hint is only a hint.
+   out.reserve(static_cast<size_t>(std::min<uint64_t>(decoder.getSizeHint(), kMaxSoundBytes)) + kPiece);
    for (;;)
    {
       if (out.size() >= kMaxSoundBytes)

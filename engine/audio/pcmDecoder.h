@@ -39,6 +39,8 @@ public:
    virtual size_t read(std::span<uint8_t> out) = 0;
    /// Back to where the sound starts; false when that is impossible.
    virtual bool rewind() = 0;
+   /// Bytes the whole sound decodes to, when the file says; 0 when unknown.
+   virtual uint64_t getSizeHint() { return 0; }
    /// Seconds played and the sound's length; negative where the format
    /// cannot say.
    virtual double getElapsedTime() { return -1.0; }

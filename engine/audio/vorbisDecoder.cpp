@@ -117,6 +117,11 @@ public:
       return true;
    }
 
+   uint64_t getSizeHint() override
+   {
+      ogg_int64_t samples = ov_pcm_total(&mFile, -1);
+      return samples > 0 ? uint64_t(samples) * mFormat.frameBytes() : 0;
+   }
    double getElapsedTime() override { return ov_time_tell(&mFile); }
    double getTotalTime() override { return ov_time_total(&mFile, -1); }
 

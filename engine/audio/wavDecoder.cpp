@@ -48,6 +48,8 @@ public:
       return size;
    }
 
+   uint64_t getSizeHint() override { return mLayout.dataSize; }
+
    bool rewind() override
    {
       if (!mError.empty() || !mStream->setPosition(mLayout.dataStart))
