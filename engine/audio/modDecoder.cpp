@@ -107,6 +107,12 @@ DUH* loadModule(Stream& stream)
 
 std::unique_ptr<PcmDecoder> openModDecoder(std::unique_ptr<Stream> stream, std::string& error, int startOrder)
 {
+   // The library allocates what the file's headers declare.
+   if (stream->getStreamSize() > kMaxSoundBytes)
+   {
+      error = "the module file is too large";
+      return nullptr;
+   }
    DUH* duh = loadModule(*stream);
    if (!duh)
    {

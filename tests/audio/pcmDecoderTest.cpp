@@ -201,6 +201,23 @@ TEST(VorbisDecoder, BadFilesAreRefusedOrEndWithoutHarm)
    }
 }
 
+TEST(VorbisDecoder, AChainEndsWhereALinkChangesTheFormat)
+{
+   Bytes first = sineOgg(0.25, 1, 22050, 440, 1);
+   Bytes same = sineOgg(0.25, 1, 22050, 880, 2);
+   Bytes other = sineOgg(0.25, 2, 44100, 440, 3);
+   Bytes chain = first;
+   chain.insert(chain.end(), same.begin(), same.end());
+   chain.insert(chain.end(), other.begin(), other.end());
+   std::string error;
+   auto decoder = open(SoundKind::Vorbis, chain, error);
+   ASSERT_TRUE(decoder) << error;
+   EXPECT_EQ(decoder->getFormat(), (PcmFormat{1, 16, 22050}));
+   size_t decoded = decodeAll(*decoder).size();
+   EXPECT_GE(decoded, 5512u * 2u);
+   EXPECT_LE(decoded, 2u * 5512u * 2u) << "nothing of the stereo link";
+}
+
 TEST(ModDecoder, RendersTheNoteThenEnds)
 {
    std::string error;

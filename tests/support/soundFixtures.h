@@ -103,7 +103,7 @@ inline Bytes sineWav(uint32_t frames, uint32_t channels, uint32_t rate, uint32_t
 }
 
 /// An Ogg Vorbis file of a sine, encoded at quality 0.4.
-inline Bytes sineOgg(double seconds, uint32_t channels, uint32_t rate, double hz)
+inline Bytes sineOgg(double seconds, uint32_t channels, uint32_t rate, double hz, int serial = 1)
 {
    Bytes out;
    vorbis_info info;
@@ -117,7 +117,7 @@ inline Bytes sineOgg(double seconds, uint32_t channels, uint32_t rate, double hz
    vorbis_block block;
    vorbis_block_init(&dsp, &block);
    ogg_stream_state stream;
-   ogg_stream_init(&stream, 1);
+   ogg_stream_init(&stream, serial);
    ogg_page page;
    ogg_packet packet;
    auto flushPages = [&](bool force) {
