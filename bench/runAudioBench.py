@@ -3,8 +3,9 @@
 OpenAL Soft's null device (the same OpenAL Soft and vorbisfile):
 
   decode  the whole decode of a 60 s stereo Ogg Vorbis file: a preloaded
-          profile in the player, love.sound.newSoundData in LOVE; the best
-          of several wall-clock times measured inside each program.
+          profile in the player, love.sound.newSoundData in LOVE; processor
+          time above the same program run without the decode, the best of
+          several runs each (wall clocks swing too much on a shared machine).
           Target: at most 1.1 x LOVE.
   stream  30 s of a streamed Ogg plus 15 looping WAVs: processor time (user
           and system) above each program's own silent 30 s run.
@@ -28,14 +29,11 @@ PLAYER_DECODE = """
 setModPaths("sounds");
 OpenALInitDriver();
 datablock AudioDescription(Whole) { volume = 1; };
-function decode(%i)
+if (%DECODE%)
 {
-   %start = getRealTime();
-   eval("datablock AudioProfile(Big" @ %i @ ") { filename = \\"sounds/big" @ %i @ ".ogg\\"; description = Whole; preload = true; };");
-   echo("DECODE_MS " @ getRealTime() - %start);
+   eval("datablock AudioProfile(Big) { filename = \\"sounds/big0.ogg\\"; description = Whole; preload = true; };");
+   echo("DECODED " @ alxGetWaveLen("sounds/big0.ogg"));
 }
-for ($i = 0; $i < %RUNS%; $i++)
-   decode($i);
 quit();
 """
 
@@ -51,11 +49,9 @@ end
 
 LOVE_DECODE = """
 function love.load()
-   for i = 0, %RUNS% - 1 do
-      local start = love.timer.getTime()
-      local data = love.sound.newSoundData("sounds/big" .. i .. ".ogg")
-      print(string.format("DECODE_MS %.1f", (love.timer.getTime() - start) * 1000))
-      data:release()
+   if %DECODE% then
+      local data = love.sound.newSoundData("sounds/big0.ogg")
+      print("DECODED " .. math.floor(data:getDuration() * 1000))
    end
    love.event.quit()
 end
@@ -143,8 +139,6 @@ def main():
         sounds = os.path.join(work, "sounds")
         os.makedirs(sounds)
         soundTools.sox_tone(os.path.join(sounds, "big0.ogg"), 440, 60, 44100, 2)
-        for i in range(1, runs):
-            shutil.copy(os.path.join(sounds, "big0.ogg"), os.path.join(sounds, "big%d.ogg" % i))
         soundTools.sox_tone(os.path.join(sounds, "music.ogg"), 330, 20, 44100, 2)
         for i in range(15):
             soundTools.write(work, "sounds/loop%d.wav" % i, soundTools.sine_wav(22050, 1, 22050, 16, 200 + 40 * i))
@@ -154,15 +148,23 @@ def main():
         for folder in (game, lovegame):
             os.makedirs(folder)
             os.symlink(sounds, os.path.join(folder, "sounds"))
-        write(os.path.join(game, "main.cs"), PLAYER_DECODE.replace("%RUNS%", str(runs)))
         write(os.path.join(lovegame, "conf.lua"), LOVE_CONF)
-        write(os.path.join(lovegame, "main.lua"), LOVE_DECODE.replace("%RUNS%", str(runs)))
-        _, out = run([player], game)
-        ours = min(float(v) for v in re.findall(r"DECODE_MS (\S+)", out))
-        _, out = run([love, lovegame], work)
-        theirs = min(float(v) for v in re.findall(r"DECODE_MS (\S+)", out))
+        best = {}
+        for decode in (False, True):
+            write(os.path.join(game, "main.cs"), PLAYER_DECODE.replace("%DECODE%", "1" if decode else "0"))
+            write(os.path.join(lovegame, "main.lua"), LOVE_DECODE.replace("%DECODE%", "true" if decode else "false"))
+            for program, cmd in (("player", [player]), ("love", [love, lovegame])):
+                times = []
+                for _ in range(runs):
+                    cpu, out = run(cmd, game if program == "player" else work)
+                    if decode and "DECODED 60000" not in out:
+                        sys.exit("%s did not decode the whole file:\n%s" % (program, out[-400:]))
+                    times.append(cpu)
+                best[(program, decode)] = min(times)
+        ours = best[("player", True)] - best[("player", False)]
+        theirs = best[("love", True)] - best[("love", False)]
         print("%-8s %12s %12s %8s %8s" % ("bench", "player", "LOVE", "ratio", "target"))
-        print("%-8s %10.1f ms %10.1f ms %8.2f %8s" % ("decode", ours, theirs, ours / theirs, "1.1"))
+        print("%-8s %10.3f s  %10.3f s  %8.2f %8s" % ("decode", ours, theirs, ours / theirs, "1.1"))
 
         # ---- stream: CPU above each program's silent run
         results = {}
