@@ -58,37 +58,43 @@ void RemoteConsoleServer::destroy()
 
 void RemoteConsoleServer::setParameters(int port, std::string_view admin, std::string_view watch)
 {
-   // A new password always takes effect, also when the port stays.
+   // A new password always takes effect, also when the port stays, and
+   // whoever logged in with the old one is let go.
+   if (admin != adminPassword)
+      server.closeLoggedInWith(FullAccess);
+   if (watch != watchPassword)
+      server.closeLoggedInWith(ListenOnly);
    adminPassword.assign(admin);
    watchPassword.assign(watch);
-
-   if (port != server.getPort() || !server.isListening())
-      server.listen(port);
+   server.listen(port);
 }
 
 void RemoteConsoleServer::process()
 {
-   acceptClient();
+   server.beginPass([this](Net::NetSocket socket, const NetAddress& remote) { return acceptClient(socket, remote); });
    for (const auto& connection : server.connections())
-      if (connection->isOpen())
+      if (connection->isOpen() && server.mayReadInput(*connection))
          serveClient(clientOf(*connection));
-   server.removeClosed();
+   server.endPass();
 }
 
-void RemoteConsoleServer::acceptClient()
+std::unique_ptr<TelnetConnection> RemoteConsoleServer::acceptClient(Net::NetSocket socket, const NetAddress& remote)
 {
-   NetAddress remote;
-   const Net::NetSocket socket = server.accept(remote);
-   if (socket == Net::InvalidSocket)
-      return;
-   server.logConnection(remote);
    auto client = std::make_unique<RemoteConsoleClient>(socket, remote);
    client->send(kBannerWithZero);
-   server.add(std::move(client));
+   return client;
 }
 
 void RemoteConsoleServer::serveClient(RemoteConsoleClient& client)
 {
+   if (!client.heldInput.empty())
+   {
+      std::string held;
+      held.swap(client.heldInput);
+      if (!handleInput(client, held))
+         return;
+   }
+
    uint8_t block[kReceiveBlock];
    size_t received = 0;
    const Net::Error error = client.receive(block, received);
@@ -99,19 +105,28 @@ void RemoteConsoleServer::serveClient(RemoteConsoleClient& client)
       client.close();
       return;
    }
+   handleInput(client, std::string_view(reinterpret_cast<const char*>(block), received));
+}
 
-   // Echo of one block goes out in one send.
-   std::string echo;
-   for (size_t i = 0; i < received; ++i)
+bool RemoteConsoleServer::handleInput(RemoteConsoleClient& client, std::string_view bytes)
+{
+   for (size_t i = 0; i < bytes.size(); ++i)
    {
-      const char c = static_cast<char>(block[i]);
+      const char c = bytes[i];
       if (c == '\r')
          continue;
       if (c == '\n')
       {
-         echo += "\r\n";
-         if (!endLine(client, echo))
-            return; // closed: the rest of the block is dropped
+         client.echo += "\r\n";
+         if (!endLine(client))
+            return false; // closed: the rest of the block is dropped
+         if (!server.mayReadInput(client) && i + 1 < bytes.size())
+         {
+            // A wrong password: the rest is read when the next try is due,
+            // and its echo goes out with it, as one block's would.
+            client.heldInput.assign(bytes.substr(i + 1));
+            return false;
+         }
       }
       else if (c == '\b')
       {
@@ -119,7 +134,7 @@ void RemoteConsoleServer::serveClient(RemoteConsoleClient& client)
          {
             client.typedLine.pop_back();
             if (client.state == FullAccess)
-               echo += "\b \b";
+               client.echo += "\b \b";
          }
       }
       else
@@ -128,17 +143,19 @@ void RemoteConsoleServer::serveClient(RemoteConsoleClient& client)
          if (client.typedLine.size() >= kMaxLineLength)
          {
             client.close();
-            return;
+            return false;
          }
          client.typedLine += c;
          if (client.state == FullAccess)
-            echo += c;
+            client.echo += c;
       }
    }
-   client.send(echo);
+   client.send(client.echo);
+   client.echo.clear();
+   return true;
 }
 
-bool RemoteConsoleServer::endLine(RemoteConsoleClient& client, std::string& echo)
+bool RemoteConsoleServer::endLine(RemoteConsoleClient& client)
 {
    std::string line;
    line.swap(client.typedLine);
@@ -146,44 +163,52 @@ bool RemoteConsoleServer::endLine(RemoteConsoleClient& client, std::string& echo
    switch (client.state)
    {
    case FullAccess:
-      client.send(echo);
-      echo.clear();
+      client.send(client.echo);
+      client.echo.clear();
       submitLine(line);
       client.send(Con::getVar("$Con::Prompt"));
       return true;
    case ListenOnly:
-      client.send(echo);
-      echo.clear();
+      client.send(client.echo);
+      client.echo.clear();
       return true;
    default:
-      break;
+      checkPassword(client, line);
+      return client.isOpen();
    }
+}
 
+void RemoteConsoleServer::checkPassword(RemoteConsoleClient& client, const std::string& line)
+{
    ++client.state;
    // The full-access password is tried first: when both are equal it wins.
    if (TelnetServer::passwordMatches(line, adminPassword))
    {
-      client.send(echo);
-      echo.clear();
+      server.loginSucceeded(client, FullAccess);
+      client.send(client.echo);
+      client.echo.clear();
       client.send(Con::getVar("$Con::Prompt"));
       client.state = FullAccess;
    }
    else if (TelnetServer::passwordMatches(line, watchPassword))
    {
-      client.send(echo);
-      echo.clear();
+      server.loginSucceeded(client, ListenOnly);
+      client.send(client.echo);
+      client.echo.clear();
       client.send(kConnected);
       client.state = ListenOnly;
    }
    else if (client.state == TooManyTries)
    {
+      server.loginFailed(client);
       client.send(kTooManyTries);
       client.close();
-      return false;
    }
    else
+   {
+      server.loginFailed(client);
       client.send(kWrongPassword);
-   return true;
+   }
 }
 
 void RemoteConsoleServer::submitLine(const std::string& line)

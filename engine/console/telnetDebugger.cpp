@@ -1,5 +1,6 @@
 #include "console/telnetDebugger.h"
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 
@@ -86,6 +87,15 @@ bool scanRequest(std::string_view line, std::string_view pattern, std::vector<st
    return true;
 }
 
+/// A reply's payload on one line: a line end inside it would read as a
+/// protocol line of its own (a made-up BREAK, say) to the front end.
+std::string onOneLine(std::string_view text)
+{
+   std::string out(text);
+   std::replace_if(out.begin(), out.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+   return out;
+}
+
 int32_t toInt(std::string_view field)
 {
    return StrConvert::toInt(std::string(field).c_str());
@@ -141,18 +151,26 @@ void TelnetDebugger::destroy()
 
 void TelnetDebugger::setParameters(int newPort, std::string_view newPassword)
 {
-   server.listen(newPort);
+   // A debugger that logged in with the old password, or came in through
+   // a port that closes or moves, is let go.
+   if (newPassword != password)
+      server.closeLoggedInWith(Connected);
    password.assign(newPassword);
+   server.listen(newPort);
+   if (state != NotConnected && !peer())
+      disconnect();
 }
 
 void TelnetDebugger::process()
 {
-   acceptPeer();
-   if (state != NotConnected)
+   server.beginPass([this](Net::NetSocket socket, const NetAddress& remote) { return acceptPeer(socket, remote); });
+   if (state != NotConnected && !peer())
+      disconnect(); // its time to log in ran out
+   if (TelnetConnection* connection = peer(); connection && server.mayReadInput(*connection))
       processRequest();
    if (state == NotConnected)
       forgetConnection();
-   server.removeClosed();
+   server.endPass();
 }
 
 TelnetConnection* TelnetDebugger::peer() const
@@ -163,24 +181,26 @@ TelnetConnection* TelnetDebugger::peer() const
    return nullptr;
 }
 
-void TelnetDebugger::acceptPeer()
+std::unique_ptr<TelnetConnection> TelnetDebugger::acceptPeer(Net::NetSocket socket, const NetAddress& remote)
 {
-   NetAddress remote;
-   const Net::NetSocket socket = server.accept(remote);
-   if (socket == Net::InvalidSocket)
-      return;
-   if (peer())
+   if (TelnetConnection* current = peer())
    {
-      Net::closeSocket(socket); // one debugger at a time
-      return;
+      // One debugger at a time, and one that logged in keeps its place;
+      // but one that has just hung up, with its close not noticed yet,
+      // must not turn away its own reconnection.
+      if (current->isLoggedIn() && !current->peerHasClosed())
+         return nullptr;
+      // One that never gave the password gives way: else anybody could
+      // hold the only place without knowing it.
+      disconnect();
+      forgetConnection();
    }
-   server.logConnection(remote);
-   server.add(std::make_unique<TelnetConnection>(socket, remote));
    state = PasswordTry;
    // The interpreter reports calls and breakpoints only while a debugger is
    // connected: every script call pays for the hooks.
    CodeBlock::setDebugHooks(this);
    lineLength = 0;
+   return std::make_unique<TelnetConnection>(socket, remote);
 }
 
 void TelnetDebugger::send(std::string_view text)
@@ -259,13 +279,19 @@ bool TelnetDebugger::processRequest()
 
 void TelnetDebugger::checkPassword(std::string_view line)
 {
+   TelnetConnection* connection = peer();
+   if (!connection)
+      return;
    if (TelnetServer::passwordMatches(line, password))
    {
+      server.loginSucceeded(*connection, Connected);
       send("PASS Connected.\r\n");
       state = Connected;
    }
    else
    {
+      // The next connection from there waits: this one gets no second try.
+      server.loginFailed(*connection);
       send("PASS WrongPassword.\r\n");
       disconnect();
    }
@@ -479,7 +505,7 @@ void TelnetDebugger::sendBreakStack()
       if (frame.codeBlock)
          frame.codeBlock->findBreakLine(frame.ip, line, opcode);
       const char* function = frame.functionName && *frame.functionName ? frame.functionName : "N/A";
-      out += StrConvert::formatString(" %s %u %s", file, line, function);
+      out += StrConvert::formatString(" %s %u %s", onOneLine(file).c_str(), line, onOneLine(function).c_str());
    }
    out += "\r\n";
    send(out);
@@ -499,7 +525,7 @@ void TelnetDebugger::evaluate(std::string_view tag, std::string_view expression)
    std::string out = "EVALOUT ";
    out.append(tag);
    out += ' ';
-   out += value;
+   out += onOneLine(value);
    out += "\r\n";
    send(out);
 }
@@ -513,7 +539,7 @@ void TelnetDebugger::sendFileList()
       {
          if (!first)
             out += ' ';
-         out += block->name;
+         out += onOneLine(block->name);
          first = false;
       }
    out += "\r\n";
@@ -544,7 +570,7 @@ void TelnetDebugger::outputListener(int, const char* text)
    if (!sDebugger || sDebugger->state != Connected)
       return;
    std::string out = "COUT ";
-   out += text;
+   out += onOneLine(text);
    out += "\r\n";
    sDebugger->send(out);
 }

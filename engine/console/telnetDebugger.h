@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "console/codeBlock.h"
-#include "core/stringTable.h"
 #include "console/telnetServer.h"
+#include "core/stringTable.h"
 
 class TelnetDebugger : public ScriptDebugHooks
 {
@@ -52,10 +52,11 @@ public:
    static void create();
    static void destroy();
 
-   /// Port -1 or 0 stops listening; a connected debugger stays connected.
-   /// An empty password lets nobody in.
+   /// Port -1 or 0 stops listening. Closing or moving the port, or
+   /// changing the password, disconnects the debugger. An empty password
+   /// lets nobody in.
    void setParameters(int port, std::string_view password);
-   /// Accepts a waiting connection and serves at most one request.
+   /// Accepts waiting connections and serves at most one request.
    void process();
 
    void breakpointReached(CodeBlock* block, uint32_t line) override;
@@ -69,7 +70,7 @@ private:
    static void outputListener(int level, const char* text);
    /// The one debugger connection, none when nobody is connected.
    TelnetConnection* peer() const;
-   void acceptPeer();
+   std::unique_ptr<TelnetConnection> acceptPeer(Net::NetSocket socket, const NetAddress& remote);
    void send(std::string_view text);
    void disconnect();
    /// Reads until one request is complete and runs it; false when none
@@ -91,7 +92,7 @@ private:
    void sendFileList();
    void sendBreakList(std::string_view file);
 
-   TelnetServer server{"Debugger", "Debugger"};
+   TelnetServer server{{.serviceName = "Debugger", .connectionWord = "Debugger", .delayByAddress = true}};
    std::string password;
    int state = NotConnected;
    std::array<char, kRequestBufferSize> requestBuffer{};

@@ -35,6 +35,9 @@ Error closeSocket(NetSocket socket);
 Error bind(NetSocket socket, uint16_t port);
 Error listen(NetSocket socket, int backlog);
 Error setBlocking(NetSocket socket, bool blocking);
+/// The longest queue of pending connections the system lets a listening
+/// socket keep: servers that must absorb bursts ask for it.
+int maxListenBacklog();
 /// open + bind + listen + non-blocking; InvalidSocket (nothing left open)
 /// when a step fails.
 NetSocket openListenPort(uint16_t port, int backlog);
@@ -55,6 +58,9 @@ NetSocket accept(NetSocket listenSocket, NetAddress* remote);
 Error send(NetSocket socket, std::span<const uint8_t> bytes, size_t* bytesSent = nullptr);
 /// bytesRead == 0 with NoError means the peer closed the connection.
 Error recv(NetSocket socket, std::span<uint8_t> buffer, size_t& bytesRead);
+/// True once the peer has hung up or the connection failed, also while
+/// input it sent before is still unread. Never waits.
+bool peerHasClosed(NetSocket socket);
 /// Sleeps until the socket has something to read (data, a closed connection
 /// or an error) or the time is up; true when a read will not block.
 bool waitForRead(NetSocket socket, uint32_t timeoutMs);

@@ -44,6 +44,7 @@ protected:
       return client;
    }
 
+   TelnetTestClock clock;
    EventRecorder game;
    uint16_t port = 0;
 };
@@ -77,6 +78,7 @@ TEST_F(TelnetDebuggerTest, PasswordIsComparedWhole)
       auto client = connect(wrong);
       EXPECT_EQ(client->read(21), "PASS WrongPassword.\r\n");
       EXPECT_TRUE(client->closedByServer());
+      clock.advance(TelnetServer::kMaxRetryDelayMs); // the next try from here waits
    }
    // Empty lines are skipped, so no line can match an empty password.
    debugger()->setParameters(port, "");
@@ -119,4 +121,128 @@ TEST_F(TelnetDebuggerTest, BreakpointRecords)
       debugger()->process();
    }
    EXPECT_TRUE(debugger()->getBreakpoints().empty());
+}
+
+// ---- the one debugger slot ------------------------------------------------------------------
+
+TEST_F(TelnetDebuggerTest, ConnectionWithoutPasswordGivesWayToTheNextOne)
+{
+   auto silent = connect("");
+   silent->readFor(3);
+   EXPECT_EQ(debugger()->getState(), TelnetDebugger::PasswordTry);
+   auto real = login();
+   EXPECT_TRUE(silent->closedByServer());
+   real->send("EVAL t 0 1\n");
+   EXPECT_TRUE(real->readUntil("EVALOUT t 1\r\n"));
+}
+
+TEST_F(TelnetDebuggerTest, LoggedInDebuggerKeepsTheSlot)
+{
+   auto first = login();
+   auto intruder = connect();
+   EXPECT_EQ(intruder->readFor(50), "");
+   EXPECT_TRUE(intruder->closedByServer());
+   first->send("EVAL t 0 2\n");
+   EXPECT_TRUE(first->readUntil("EVALOUT t 2\r\n"));
+}
+
+TEST_F(TelnetDebuggerTest, ReconnectRightAfterHangingUpIsTaken)
+{
+   auto session = login();
+   for (int i = 0; i < 10; ++i)
+   {
+      SCOPED_TRACE(i);
+      // The hang-up and the new connection reach the same pass.
+      session.reset();
+      session = std::make_unique<TelnetTestClient>(port, [] { debugger()->process(); });
+      session->send("pw\n");
+      EXPECT_EQ(session->read(17), "PASS Connected.\r\n");
+   }
+}
+
+TEST_F(TelnetDebuggerTest, SilentConnectionIsClosedAtItsDeadline)
+{
+   auto silent = connect("");
+   silent->readFor(3);
+   clock.advance(TelnetServer::kDefaultLoginTimeoutMs - 1);
+   EXPECT_FALSE(silent->closedByServer());
+   clock.advance(1);
+   EXPECT_TRUE(silent->closedByServer());
+   EXPECT_EQ(debugger()->getState(), TelnetDebugger::NotConnected);
+}
+
+TEST_F(TelnetDebuggerTest, WrongPasswordDelaysTheNextConnectionFromThatAddress)
+{
+   // Each wrong password ends its connection, so the wait falls on the
+   // next one from the same address, and grows.
+   auto first = connect("bad\n");
+   EXPECT_EQ(first->read(21), "PASS WrongPassword.\r\n");
+   EXPECT_TRUE(first->closedByServer());
+   for (const uint32_t wait : {1000u, 2000u, 4000u})
+   {
+      SCOPED_TRACE(wait);
+      auto next = connect("bad\n");
+      clock.advance(wait - 1);
+      EXPECT_EQ(next->readFor(5), "");
+      clock.advance(1);
+      EXPECT_EQ(next->read(21), "PASS WrongPassword.\r\n");
+      EXPECT_TRUE(next->closedByServer());
+   }
+   auto real = connect();
+   clock.advance(8000);
+   EXPECT_EQ(real->read(17), "PASS Connected.\r\n");
+}
+
+// ---- revoking access ------------------------------------------------------------------------
+
+TEST_F(TelnetDebuggerTest, PortOrPasswordChangeDisconnects)
+{
+   struct Case
+   {
+      int port; // 1: a port that differs
+      const char* password;
+      bool stays;
+   };
+   for (const Case c : {Case{0, "pw", false}, Case{-1, "pw", false}, Case{1, "pw", false}, Case{2, "other", false},
+                        Case{2, "pw", true}})
+   {
+      SCOPED_TRACE(c.port * 10 + c.stays);
+      debugger()->setParameters(port, "pw");
+      auto client = login();
+      client->send("BRKCLRALL\n");
+      client->readFor(2);
+      const int newPort = c.port == 1 ? TelnetTestClient::freePort() : c.port == 2 ? port : c.port;
+      debugger()->setParameters(newPort, c.password);
+      if (c.stays)
+      {
+         EXPECT_FALSE(client->closedByServer());
+         EXPECT_EQ(debugger()->getState(), TelnetDebugger::Connected);
+      }
+      else
+      {
+         EXPECT_TRUE(client->closedByServer());
+         EXPECT_EQ(debugger()->getState(), TelnetDebugger::NotConnected);
+      }
+   }
+}
+
+// ---- replies ----------------------------------------------------------------------------------
+
+TEST_F(TelnetDebuggerTest, LineEndsInsideRepliesBecomeBlanks)
+{
+   auto client = login();
+   // A value that would otherwise forge a stop the front end acts on.
+   client->send("EVAL t 0 \"a\\r\\nBREAK fake.cs 1 f\\nz\"\n");
+   const std::string evalReply = "EVALOUT t a  BREAK fake.cs 1 f z\r\n";
+   EXPECT_EQ(client->read(evalReply.size()), evalReply);
+
+   Con::printText(Con::LevelNormal, Con::TypeGeneral, "one\rtwo\nthree");
+   const std::string coutReply = "COUT one two three\r\n";
+   EXPECT_EQ(client->read(coutReply.size()), coutReply);
+
+   // Replies without payload keep their bytes, the one without a line end
+   // included.
+   client->send("BREAKLIST nosuch.cs\nEVAL e 0 \"\"\n");
+   const std::string kept = "DBGERR No Such file!EVALOUT e \"\"\r\n";
+   EXPECT_EQ(client->read(kept.size()), kept);
 }

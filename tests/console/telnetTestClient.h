@@ -7,7 +7,28 @@
 #include <string>
 #include <string_view>
 
+#include "console/telnetServer.h"
 #include "platform/platformNet.h"
+
+/// The servers' clock, moved by hand: login deadlines, the waits after
+/// wrong passwords and the log summaries are tested without sleeping.
+class TelnetTestClock
+{
+public:
+   TelnetTestClock()
+   {
+      sNow = 1000;
+      TelnetServer::setClock([] { return sNow; });
+   }
+   ~TelnetTestClock() { TelnetServer::setClock(nullptr); }
+   TelnetTestClock(const TelnetTestClock&) = delete;
+   TelnetTestClock& operator=(const TelnetTestClock&) = delete;
+
+   void advance(uint32_t ms) { sNow += ms; }
+
+private:
+   static inline uint32_t sNow = 0;
+};
 
 class TelnetTestClient
 {
@@ -53,6 +74,21 @@ public:
       std::string out = mReceived.substr(0, count);
       mReceived.erase(0, out.size());
       return out;
+   }
+
+   /// Serves and reads until `text` came (within two seconds), and drops
+   /// everything up to its end; false when it did not come. Skips the
+   /// console lines that log traffic in between.
+   bool readUntil(std::string_view text)
+   {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+      while (mReceived.find(text) == std::string::npos && !mClosed && std::chrono::steady_clock::now() < deadline)
+         pump(5);
+      const size_t at = mReceived.find(text);
+      if (at == std::string::npos)
+         return false;
+      mReceived.erase(0, at + text.size());
+      return true;
    }
 
    /// Serves for a while and returns everything that came.

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "console/console.h"
 #include "platform/platformNet.h"
@@ -143,4 +144,62 @@ TEST(PlatformNet, PortInUseIsRefused)
    ASSERT_NE(first, Net::InvalidSocket);
    EXPECT_EQ(Net::openListenPort(Net::getLocalPort(first), 4), Net::InvalidSocket);
    Net::closeSocket(first);
+}
+
+TEST(PlatformNet, PeerHangUpIsSeenBeforeItsLastInputIsRead)
+{
+   LoopbackPair pair;
+   ASSERT_NE(pair.server, Net::InvalidSocket);
+   EXPECT_FALSE(Net::peerHasClosed(pair.server));
+   ASSERT_EQ(sendText(pair.client, "last words"), Net::Error::NoError);
+   ASSERT_TRUE(Net::waitForRead(pair.server, 2000));
+   EXPECT_FALSE(Net::peerHasClosed(pair.server)); // data alone is no hang-up
+
+   Net::closeSocket(pair.client);
+   pair.client = Net::InvalidSocket;
+   bool seen = false;
+   for (int i = 0; i < 100 && !seen; ++i)
+   {
+      seen = Net::peerHasClosed(pair.server);
+      if (!seen)
+         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+   }
+   EXPECT_TRUE(seen);
+   // The input stays readable.
+   uint8_t buffer[16];
+   size_t got = 0;
+   ASSERT_EQ(Net::recv(pair.server, buffer, got), Net::Error::NoError);
+   EXPECT_EQ(std::string_view(reinterpret_cast<char*>(buffer), got), "last words");
+}
+
+TEST(PlatformNet, ListenBacklogHoldsABurst)
+{
+   // A burst of connections queues at once; a small queue would drop the
+   // surplus and make it retry a second later.
+   Net::NetSocket listener = Net::openListenPort(0, Net::maxListenBacklog());
+   ASSERT_NE(listener, Net::InvalidSocket);
+   std::vector<Net::NetSocket> clients;
+   for (int i = 0; i < 100; ++i)
+   {
+      clients.push_back(Net::openSocket());
+      Net::setBlocking(clients.back(), false);
+      Net::connect(clients.back(), loopback(Net::getLocalPort(listener)));
+   }
+   int accepted = 0;
+   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+   while (accepted < 100 && std::chrono::steady_clock::now() < until)
+   {
+      const Net::NetSocket s = Net::accept(listener, nullptr);
+      if (s == Net::InvalidSocket)
+         Net::waitForRead(listener, 10);
+      else
+      {
+         Net::closeSocket(s);
+         ++accepted;
+      }
+   }
+   EXPECT_EQ(accepted, 100);
+   for (Net::NetSocket s : clients)
+      Net::closeSocket(s);
+   Net::closeSocket(listener);
 }

@@ -83,6 +83,12 @@ Error setBlocking(NetSocket socket, bool blocking)
    return ::fcntl(socket, F_SETFL, wanted) == 0 ? Error::NoError : Error::UnknownError;
 }
 
+int maxListenBacklog()
+{
+   // The kernel lowers it further to net.core.somaxconn.
+   return SOMAXCONN;
+}
+
 NetSocket openListenPort(uint16_t port, int backlog)
 {
    NetSocket socket = openSocket();
@@ -166,6 +172,22 @@ Error recv(NetSocket socket, std::span<uint8_t> buffer, size_t& bytesRead)
       return lastError();
    bytesRead = static_cast<size_t>(got);
    return Error::NoError;
+}
+
+bool peerHasClosed(NetSocket socket)
+{
+   if (socket == InvalidSocket)
+      return true;
+   pollfd entry{};
+   entry.fd = socket;
+   // POLLRDHUP reports the peer's FIN even with unread data before it,
+   // where a peeking read would only see the data.
+   entry.events = POLLRDHUP;
+   int ready;
+   do
+      ready = ::poll(&entry, 1, 0);
+   while (ready < 0 && errno == EINTR);
+   return ready > 0 && (entry.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 bool waitForRead(NetSocket socket, uint32_t timeoutMs)

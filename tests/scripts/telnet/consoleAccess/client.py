@@ -20,9 +20,10 @@ def body(port):
 
     full = Peer(port, "full access")
     full.expect(BANNER)
-    watch.expect(b"Telnet connection from 127.0.0.1\0\r\n")
     full.send(b"fullPass\n")  # the password itself is not echoed
     full.expect(b"\r\n% ")
+    # Logged once the connection logs in.
+    watch.expect(b"Telnet connection from 127.0.0.1\0\r\n")
 
     # Listen-only: typed characters are not echoed, only the line end; the
     # line is dropped.

@@ -34,9 +34,9 @@ def body(port):
     # after its first line, so later sends meet a dead peer.
     starter = Peer(port, "flood starter")
     starter.expect(BANNER)
-    dropper.expect(b"Telnet connection from 127.0.0.1\0\r\n")
     starter.send(b"fullPass\n")
     starter.expect(b"\r\n% ")
+    dropper.expect(b"Telnet connection from 127.0.0.1\0\r\n")
     starter.send(b"schedule(200, 0, flood);\n")
     starter.expect(b"schedule(200, 0, flood);\r\n% ")
     starter.close()

@@ -1,10 +1,11 @@
 # Passwords: an empty listen-only password does not let an empty line in; a
-# new password on the same port replaces the old one at once; a password is
-# compared whole, also past its 32nd character.
+# new password on the same port replaces the old one at once and lets go of
+# the clients that logged in with the old one; a password is compared whole,
+# also past its 32nd character.
 import os
 import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from netPeer import NUMBER, Peer, run
+from netPeer import Peer, run
 
 BANNER = b"Korvex Telnet Remote Console\r\n\r\nEnter Password:\0"
 NOPE = b"Nope... try agian.\r\nEnter Password:"
@@ -21,11 +22,11 @@ def body(port):
     command = b"telnetSetParameters(%d, \"%s\", \"\");" % (port, LONG)
     first.send(command + b'echo("changed");\n')
     first.expect(command + b'echo("changed");\r\n% ')
-    first.expect(b"[", NUMBER, b'] : " (no stack information) ": ECHO : changed\0\r\n')
+    # It logged in with the password that just changed.
+    first.expect_closed()
 
     second = Peer(port, "after the change")
     second.expect(BANNER)
-    first.expect(b"Telnet connection from 127.0.0.1\0\r\n")
     second.send(b"first\n")
     second.expect(NOPE, b"\r\n")
     second.send(LONG[:32] + b"\n")

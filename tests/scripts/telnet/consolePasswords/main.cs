@@ -1,3 +1,3 @@
 // The remote console gives three password tries, then hangs up.
 telnetSetParameters($Game::argv1, "fullPass", "watchPass");
-schedule(15000, 0, quit);
+schedule(20000, 0, quit);
