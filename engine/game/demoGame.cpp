@@ -32,6 +32,7 @@
 #include "platform/posix/terminalConsole.h"
 #include "platform/zaEventList.h"
 #include "platform/zaScriptEvent.h"
+#include "scene2d/fxSceneTicker.h"
 
 namespace
 {
@@ -295,6 +296,7 @@ void DemoGame::handleTimeTick(const Event& event)
 
    advanceVirtualTime(elapsed);
    Sim::advanceTime(delta);
+   fxSceneTicker::advanceScenes(static_cast<float>(delta) * 0.001f);
 
    uint32_t now = realMilliseconds();
    if (now - mLastAudioUpdate > kAudioUpdatePeriod)

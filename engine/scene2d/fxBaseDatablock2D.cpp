@@ -1,0 +1,84 @@
+#include "scene2d/fxBaseDatablock2D.h"
+
+#include "console/console.h"
+#include "console/simSet.h"
+#include "core/strConvert.h"
+
+IMPLEMENT_CO_DATABLOCK_V1(fxBaseDatablock2D);
+
+namespace
+{
+SimObjectPtr<SimSet>& datablockSet()
+{
+   static SimObjectPtr<SimSet> set;
+   return set;
+}
+} // namespace
+
+bool fxBaseDatablock2D::onAdd()
+{
+   if (!Parent::onAdd())
+      return false;
+   SimObjectPtr<SimSet>& set = datablockSet();
+   if (!set)
+   {
+      SimSet* created = new SimSet;
+      if (!created->registerSelf())
+      {
+         delete created;
+         return false;
+      }
+      set = created;
+   }
+   set->addMember(this);
+   revalidate();
+   return true;
+}
+
+void fxBaseDatablock2D::onRemove()
+{
+   SimObjectPtr<SimSet>& set = datablockSet();
+   if (set)
+   {
+      set->removeMember(this);
+      if (set->empty())
+      {
+         SimSet* emptySet = set.get();
+         set = nullptr;
+         emptySet->deleteSelf();
+      }
+   }
+   Parent::onRemove();
+}
+
+void fxBaseDatablock2D::onFieldModified(InternedString fieldName)
+{
+   Parent::onFieldModified(fieldName);
+   if (isProperlyAdded())
+      revalidate();
+}
+
+SimSet* fxBaseDatablock2D::getDatablockSet() { return datablockSet().get(); }
+
+namespace Scene2D
+{
+void reportInvalidConfig(const char* ownerClass, SimObject* config)
+{
+   InternedString name = config ? config->getName() : nullptr;
+   std::string text = name ? std::string(name) : StrConvert::fromInt(config ? config->getId() : 0);
+   Con::error("%s::onAdd() - %s Datablock is invalid! (%s)", ownerClass, ownerClass, text.c_str());
+}
+} // namespace Scene2D
+
+// ---- script bindings ---------------------------------------------------------------
+
+ConsoleFunction(getDatablockSet2D, int32_t, 1, 1, "() The id of the set holding every 2D datablock, 0 when none exists.")
+{
+   SimSet* set = fxBaseDatablock2D::getDatablockSet();
+   return set ? static_cast<int32_t>(set->getId()) : 0;
+}
+
+ConsoleMethod(fxBaseDatablock2D, getDatablockClassName, const char*, 2, 2, "() The datablock's class name.")
+{
+   return object->getClassName();
+}

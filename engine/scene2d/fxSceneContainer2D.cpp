@@ -1,0 +1,296 @@
+#include "scene2d/fxSceneContainer2D.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "console/console.h"
+#include "core/strConvert.h"
+#include "scene2d/fxSceneGraph2D.h"
+#include "scene2d/fxSceneObject2D.h"
+
+fxSceneContainer2D::~fxSceneContainer2D() { destroy(); }
+
+bool fxSceneContainer2D::validBinSettings(float binSize, int32_t binCount)
+{
+   return std::isfinite(binSize) && binSize > 0.0f && binCount >= 1 && binCount <= kMaxBinCount;
+}
+
+bool fxSceneContainer2D::initialise(fxSceneGraph2D* owner, float binSize, int32_t binCount)
+{
+   if (!validBinSettings(binSize, binCount))
+   {
+      Con::error("fxSceneContainer2D::initialise() - Invalid bin size or count! (%f, %d)", binSize, binCount);
+      return false;
+   }
+   destroy();
+   mOwner = owner;
+   mBinSize = binSize;
+   mBinCount = binCount;
+   mBins.assign(static_cast<size_t>(binCount) * static_cast<size_t>(binCount) + 1, nullptr);
+   return true;
+}
+
+void fxSceneContainer2D::destroy()
+{
+   mBins.clear();
+   mChunks.clear();
+   mFreeList = nullptr;
+   mAlwaysInScope.clear();
+   mBinCount = 0;
+   mBinSize = 0.0f;
+}
+
+bool fxSceneContainer2D::binRange(float a, float b, float binSize, int32_t binCount, fxBinRange2D& range)
+{
+   if (!std::isfinite(a) || !std::isfinite(b))
+      return false;
+   const float total = binSize * static_cast<float>(binCount);
+   auto wrap = [total](float v) {
+      float w = std::fmod(v, total);
+      if (w < 0.0f)
+         w += total;
+      if (w >= total)
+         w = total - 0.01f;
+      return w;
+   };
+   auto binOf = [binSize, binCount](float w) {
+      // Rounding may still reach the bin past the last one.
+      return std::clamp(static_cast<int32_t>(w / binSize), 0, binCount - 1);
+   };
+   // An interval exactly as wide as the grid wraps onto itself; it covers
+   // every bin, as a wider one does.
+   if (!(b - a < total))
+   {
+      range.first = binOf(wrap(a));
+      range.last = range.first + binCount - 1;
+      return true;
+   }
+   float wa = wrap(a);
+   float wb = wrap(b);
+   range.first = binOf(wa);
+   range.last = binOf(wb);
+   if (a != b && wb < wa)
+      range.last += binCount;
+   return true;
+}
+
+fxBinReference2D* fxSceneContainer2D::allocateNode()
+{
+   if (!mFreeList)
+   {
+      mChunks.push_back(std::make_unique<fxBinReference2D[]>(kChunkNodes));
+      fxBinReference2D* chunk = mChunks.back().get();
+      for (uint32_t i = 0; i < kChunkNodes; ++i)
+         chunk[i].nextInBin = i + 1 < kChunkNodes ? &chunk[i + 1] : nullptr;
+      mFreeList = chunk;
+   }
+   fxBinReference2D* node = mFreeList;
+   mFreeList = node->nextInBin;
+   *node = fxBinReference2D{};
+   return node;
+}
+
+void fxSceneContainer2D::freeNode(fxBinReference2D* node)
+{
+   *node = fxBinReference2D{};
+   node->nextInBin = mFreeList;
+   mFreeList = node;
+}
+
+size_t fxSceneContainer2D::freeNodes() const
+{
+   size_t count = 0;
+   for (const fxBinReference2D* node = mFreeList; node; node = node->nextInBin)
+      ++count;
+   return count;
+}
+
+void fxSceneContainer2D::linkNode(fxSceneObject2D* object, uint32_t bin)
+{
+   fxBinReference2D* node = allocateNode();
+   node->object = object;
+   node->bin = bin;
+   node->nextInBin = mBins[bin];
+   if (node->nextInBin)
+      node->nextInBin->previousInBin = node;
+   mBins[bin] = node;
+   fxContainerData2D& data = object->containerData();
+   node->nextOfObject = data.references;
+   data.references = node;
+}
+
+bool fxSceneContainer2D::objectRange(fxSceneObject2D* object, fxBinRange2D& x, fxBinRange2D& y) const
+{
+   const RectF& box = object->getWorldBox();
+   return binRange(box.left(), box.right(), mBinSize, mBinCount, x) &&
+          binRange(box.top(), box.bottom(), mBinSize, mBinCount, y);
+}
+
+void fxSceneContainer2D::addObject(fxSceneObject2D* object)
+{
+   if (!isInitialised())
+      return;
+   fxContainerData2D& data = object->containerData();
+   if (data.registered)
+      return;
+   data.registered = true;
+   if (object->isAlwaysInScope())
+   {
+      data.inScopeList = true;
+      mAlwaysInScope.push_back(object);
+      return;
+   }
+   fxBinRange2D x, y;
+   bool finite = objectRange(object, x, y);
+   data.minX = x.first;
+   data.maxX = x.last;
+   data.minY = y.first;
+   data.maxY = y.last;
+   const int32_t n = mBinCount;
+   if (finite && (x.last - x.first + 1 < n || y.last - y.first + 1 < n))
+   {
+      for (int32_t j = y.first; j <= y.last; ++j)
+         for (int32_t i = x.first; i <= x.last; ++i)
+            linkNode(object, static_cast<uint32_t>((j % n) * n + (i % n)));
+   }
+   else
+      linkNode(object, static_cast<uint32_t>(n * n));
+}
+
+void fxSceneContainer2D::removeObject(fxSceneObject2D* object)
+{
+   fxContainerData2D& data = object->containerData();
+   if (!data.registered)
+      return;
+   data.registered = false;
+   if (data.inScopeList)
+   {
+      data.inScopeList = false;
+      auto found = std::find(mAlwaysInScope.begin(), mAlwaysInScope.end(), object);
+      if (found == mAlwaysInScope.end())
+      {
+         InternedString name = object->getName();
+         Con::error("fxSceneContainer2D::removeSceneObject() - Object 'Always Scope' but not in Scope-List! (%s)",
+                    name ? name : StrConvert::fromInt(object->getId()).c_str());
+         return;
+      }
+      mAlwaysInScope.erase(found);
+      return;
+   }
+   fxBinReference2D* node = data.references;
+   data.references = nullptr;
+   while (node)
+   {
+      fxBinReference2D* next = node->nextOfObject;
+      if (node->previousInBin)
+         node->previousInBin->nextInBin = node->nextInBin;
+      else
+         mBins[node->bin] = node->nextInBin;
+      if (node->nextInBin)
+         node->nextInBin->previousInBin = node->previousInBin;
+      freeNode(node);
+      node = next;
+   }
+}
+
+bool fxSceneContainer2D::updateObject(fxSceneObject2D* object)
+{
+   if (!isInitialised() || !object->isEnabled())
+      return false;
+   fxContainerData2D& data = object->containerData();
+   if (!data.registered)
+   {
+      addObject(object);
+      return false;
+   }
+   if (data.inScopeList)
+      return false;
+   fxBinRange2D x, y;
+   bool finite = objectRange(object, x, y);
+   bool inOverflow = data.references && data.references->bin == static_cast<uint32_t>(mBinCount * mBinCount);
+   if (finite && x.first == data.minX && x.last == data.maxX && y.first == data.minY && y.last == data.maxY &&
+       !(inOverflow && (x.last - x.first + 1 < mBinCount || y.last - y.first + 1 < mBinCount)))
+      return false;
+   if (!finite && inOverflow)
+      return false;
+   removeObject(object);
+   addObject(object);
+   if (mOwner)
+      ++mOwner->currentStats().binReloc;
+   return true;
+}
+
+bool fxSceneContainer2D::passesFilter(fxSceneObject2D* object, uint32_t layerMask, uint32_t groupMask,
+                                      bool showInvisible, bool pickableOnly) const
+{
+   if (!object->isEnabled() || object->isPendingDelete())
+      return false;
+   if (pickableOnly && !object->isPickable())
+      return false;
+   if (!showInvisible && !object->isVisible())
+      return false;
+   fxContainerData2D& data = object->containerData();
+   if (data.queryStamp == mQueryStamp)
+      return false;
+   data.queryStamp = mQueryStamp;
+   return (object->getLayerMask() & layerMask) && (object->getGroupMask() & groupMask);
+}
+
+uint32_t fxSceneContainer2D::findObjectsInArea(const RectF& area, uint32_t layerMask, uint32_t groupMask,
+                                               bool showInvisible, bool pickableOnly, Callback callback,
+                                               void* userData)
+{
+   if (!isInitialised())
+      return 0;
+   ++mQueryStamp;
+   uint32_t found = 0;
+   // Callbacks only collect: they must not add or remove objects.
+   auto visit = [&](fxBinReference2D* node) {
+      while (node)
+      {
+         fxBinReference2D* next = node->nextInBin;
+         ++mBinVisits;
+         fxSceneObject2D* object = node->object;
+         if (passesFilter(object, layerMask, groupMask, showInvisible, pickableOnly) &&
+             object->getWorldBox().overlaps(area))
+         {
+            ++found;
+            callback(object, userData);
+         }
+         node = next;
+      }
+   };
+   const int32_t n = mBinCount;
+   fxBinRange2D x, y;
+   if (binRange(area.left(), area.right(), mBinSize, n, x) && binRange(area.top(), area.bottom(), mBinSize, n, y))
+   {
+      // Each bin once, even when the range wraps onto itself.
+      int32_t columns = std::min(x.last - x.first + 1, n);
+      int32_t rows = std::min(y.last - y.first + 1, n);
+      for (int32_t j = y.first; j < y.first + rows; ++j)
+         for (int32_t i = x.first; i < x.first + columns; ++i)
+            visit(mBins[static_cast<size_t>((j % n) * n + (i % n))]);
+   }
+   visit(mBins[static_cast<size_t>(n * n)]);
+   for (fxSceneObject2D* object : mAlwaysInScope)
+   {
+      ++mBinVisits;
+      if (passesFilter(object, layerMask, groupMask, showInvisible, pickableOnly))
+      {
+         ++found;
+         callback(object, userData);
+      }
+   }
+   return found;
+}
+
+std::vector<fxSceneObject2D*> fxSceneContainer2D::objectsInBin(int32_t i, int32_t j) const
+{
+   std::vector<fxSceneObject2D*> objects;
+   if (!isInitialised())
+      return objects;
+   size_t bin = i < 0 ? static_cast<size_t>(mBinCount * mBinCount) : static_cast<size_t>(j * mBinCount + i);
+   for (const fxBinReference2D* node = mBins[bin]; node; node = node->nextInBin)
+      objects.push_back(node->object);
+   return objects;
+}

@@ -1,0 +1,668 @@
+#include "scene2d/fxSceneGraph2D.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "console/console.h"
+#include "core/strConvert.h"
+#include "core/strUtil.h"
+#include "dgl/dgl.h"
+#include "scene2d/fxSceneGraphDatablock2D.h"
+#include "scene2d/fxSceneObject2D.h"
+#include "scene2d/fxSceneTicker.h"
+#include "scene2d/fxSceneUtil2D.h"
+
+IMPLEMENT_CONOBJECT(fxSceneGraph2D);
+
+namespace
+{
+std::string objectText(SimObject* object)
+{
+   if (!object)
+      return "0";
+   InternedString name = object->getName();
+   return name ? std::string(name) : StrConvert::fromInt(object->getId());
+}
+} // namespace
+
+fxSceneGraph2D::WalkCursor::WalkCursor(fxSceneGraph2D* walked) : scene(walked) { walked->mCursors.push_back(this); }
+
+fxSceneGraph2D::WalkCursor::~WalkCursor()
+{
+   if (fxSceneGraph2D* walked = scene.get())
+      std::erase(walked->mCursors, this);
+}
+
+fxSceneGraph2D::fxSceneGraph2D() = default;
+
+fxSceneGraph2D::~fxSceneGraph2D() { delete mHead; }
+
+void fxSceneGraph2D::declareFields()
+{
+   Parent::declareFields();
+   declareField("config", TypeSimObjectPtr, Offset(mConfig, fxSceneGraph2D));
+}
+
+bool fxSceneGraph2D::onAdd()
+{
+   if (!Parent::onAdd())
+      return false;
+   if (fxSceneGraphDatablock2D* block = Scene2D::configAs<fxSceneGraphDatablock2D>(mConfig.get(), "fxSceneGraph2D"))
+   {
+      mContainer.initialise(this, block->containerBinSize, block->containerBinCount);
+      mUseLayerSorting = block->useLayerSorting;
+      mLastInFrontSorting = block->lastInFrontSorting;
+      mLimitFPS = block->scenePhysicsLimitFPS;
+      mTargetFPS = block->scenePhysicsTargetFPS;
+      mMaxIterations = block->scenePhysicsMaxIterations;
+      mFPSActive = block->scenePhysicsFPSActive;
+   }
+   if (!mContainer.isInitialised())
+   {
+      mContainer.initialise(this, 20.0f, 256);
+      mUseLayerSorting = true;
+      mLastInFrontSorting = true;
+   }
+   if (!mHead)
+      mHead = new fxSceneObject2D;
+   fxSceneTicker::joinScene(this);
+   for (auto& list : mLayerLists)
+      list.clear();
+   mResultList.clear();
+   return true;
+}
+
+void fxSceneGraph2D::onRemove()
+{
+   SimObjectPtr<fxSceneGraph2D> self(this);
+   clearScene(true);
+   // Objects queued meanwhile are deleted without waiting.
+   processPendingDeletes(true);
+   mPendingDeletes.clear();
+   mWindows.clear();
+   mRenderingWindow = nullptr;
+   fxSceneTicker::leaveScene(this);
+   Parent::onRemove();
+}
+
+// ---- the object list --------------------------------------------------------------------
+
+void fxSceneGraph2D::linkAfter(fxSceneObject2D* object, fxSceneObject2D* after)
+{
+   object->mPrevious = after;
+   object->mNext = after->mNext;
+   after->mNext->mPrevious = object;
+   after->mNext = object;
+}
+
+void fxSceneGraph2D::linkAtTail(fxSceneObject2D* object) { linkAfter(object, mHead->mPrevious); }
+
+void fxSceneGraph2D::unlink(fxSceneObject2D* object)
+{
+   for (WalkCursor* cursor : mCursors)
+      if (cursor->next == object)
+         cursor->next = object->mNext;
+   object->mPrevious->mNext = object->mNext;
+   object->mNext->mPrevious = object->mPrevious;
+   object->mNext = object->mPrevious = object;
+}
+
+void fxSceneGraph2D::removeMember(fxSceneObject2D* object)
+{
+   size_t index = object->mMemberIndex;
+   if (index >= mMembers.size() || mMembers[index] != object)
+      return;
+   mMembers[index] = mMembers.back();
+   mMembers[index]->mMemberIndex = index;
+   mMembers.pop_back();
+}
+
+fxSceneObject2D* fxSceneGraph2D::getObjectHead() const
+{
+   return mHead && mHead->mNext != mHead ? mHead->mNext : nullptr;
+}
+
+uint32_t fxSceneGraph2D::listPosition(const fxSceneObject2D* object) const
+{
+   if (!mHead || !object || object->mScene != this || !object->isLinked())
+      return 0;
+   uint32_t position = 1;
+   for (const fxSceneObject2D* walk = mHead->mNext; walk != mHead; walk = walk->mNext, ++position)
+      if (walk == object)
+         return position;
+   return 0;
+}
+
+// ---- membership --------------------------------------------------------------------------
+
+bool fxSceneGraph2D::addToScene(fxSceneObject2D* object)
+{
+   if (!object || !mHead)
+      return false;
+   if (object->mScene)
+   {
+      Con::error("fxSceneGraph2D::addToScene - Object '%s' is already in a SceneGraph (%s)!.",
+                 objectText(object).c_str(), objectText(object->mScene).c_str());
+      return false;
+   }
+   if (object->mLayer >= kMaxLayers)
+   {
+      Con::error("fxSceneGraph2D::addToScene - Object '%s' has invalid layer!", objectText(object).c_str());
+      return false;
+   }
+   object->updateSpatialData();
+   mContainer.addObject(object);
+   object->mMemberIndex = mMembers.size();
+   mMembers.push_back(object);
+   if (object->mEnabled && !object->isLinked())
+   {
+      linkAtTail(object);
+      ++mObjectCount;
+   }
+   if (!mLoading)
+   {
+      if (mLastInFrontSorting)
+         object->mLayerOrder = mLayerOrderCounter++;
+      else
+         object->mLayerOrder = --mLayerOrderCounter;
+   }
+   object->mScene = this;
+   object->onSceneAdded();
+   return true;
+}
+
+bool fxSceneGraph2D::removeFromScene(fxSceneObject2D* object)
+{
+   if (!object || object->mScene != this)
+   {
+      Con::error("fxSceneGraph2D::removeFromScene - Object '%s' is not in a SceneGraph!.", objectText(object).c_str());
+      return false;
+   }
+   SimObjectPtr<fxSceneObject2D> alive(object);
+   // Children mounted on the object are told first; owned ones queue their
+   // own deletion, every one is dismounted.
+   std::vector<SimObjectPtr<fxSceneObject2D>> children;
+   for (const auto& entry : object->mMountedChildren)
+      if (entry.count > 0)
+         children.emplace_back(entry.child);
+   for (auto& child : children)
+      if (child && alive)
+         child->onParentRemoved(object);
+   if (!alive || object->mScene != this)
+      return true;
+   if (object->mMountParent)
+      object->dismount();
+   if (object->isLinked())
+   {
+      unlink(object);
+      --mObjectCount;
+   }
+   object->mMountedCamera = nullptr;
+   mContainer.removeObject(object);
+   removeMember(object);
+   object->mScene = nullptr;
+   object->onSceneRemoved();
+   return true;
+}
+
+void fxSceneGraph2D::clearScene(bool deleteObjects)
+{
+   // Every member, linked or not: an object added while disabled holds the
+   // container's references and the scene pointer just as a linked one does.
+   while (!mMembers.empty())
+   {
+      fxSceneObject2D* object = getObjectHead();
+      if (!object)
+         object = mMembers.back();
+      if (!removeFromScene(object))
+         break;
+      if (deleteObjects)
+         object->safeDelete();
+   }
+   for (auto& pending : mPendingDeletes)
+      if (pending && pending->mScene != this)
+         pending->mPendingDelete = false;
+   mPendingDeletes.clear();
+}
+
+bool fxSceneGraph2D::initialise(float binSize, int32_t binCount, bool useLayerSorting, bool lastInFrontSorting)
+{
+   if (!fxSceneContainer2D::validBinSettings(binSize, binCount))
+   {
+      Con::error("fxSceneGraph2D::initialise - Invalid bin size or count! (%f, %d)", binSize, binCount);
+      return false;
+   }
+   SimObjectPtr<fxSceneGraph2D> self(this);
+   clearScene(true);
+   if (!self)
+      return false;
+   mContainer.initialise(this, binSize, binCount);
+   mUseLayerSorting = useLayerSorting;
+   mLastInFrontSorting = lastInFrontSorting;
+   return true;
+}
+
+void fxSceneGraph2D::queueSafeDelete(fxSceneObject2D* object)
+{
+   if (!object || object->mPendingDelete)
+      return;
+   object->mPendingDelete = true;
+   mPendingDeletes.emplace_back(object);
+}
+
+void fxSceneGraph2D::processPendingDeletes(bool forced)
+{
+   if (mPendingDeletes.empty())
+      return;
+   bool allReady = forced || std::all_of(mPendingDeletes.begin(), mPendingDeletes.end(), [](const auto& pending) {
+                      return !pending || pending->isReadyForDeletion();
+                   });
+   std::vector<SimObjectPtr<fxSceneObject2D>> batch;
+   if (allReady)
+      batch.swap(mPendingDeletes);
+   else
+   {
+      std::vector<SimObjectPtr<fxSceneObject2D>> waiting;
+      for (auto& pending : mPendingDeletes)
+      {
+         if (!pending)
+            continue;
+         (pending->isReadyForDeletion() ? batch : waiting).push_back(pending);
+      }
+      mPendingDeletes.swap(waiting);
+   }
+   SimObjectPtr<fxSceneGraph2D> self(this);
+   char idText[16];
+   for (auto& pending : batch)
+   {
+      if (!pending || pending->isRemoved())
+         continue;
+      StrConvert::format(idText, sizeof(idText), "%u", pending->getId());
+      Scene2D::callScript(this, {"onSafeDelete", idText});
+      if (pending && !pending->isRemoved())
+         pending->deleteSelf();
+      if (!self)
+         return;
+   }
+}
+
+// ---- time ----------------------------------------------------------------------------------
+
+bool fxSceneGraph2D::setScenePhysicsLimitFPS(float fps)
+{
+   if (!(std::isfinite(fps) && fps > 0.0f))
+   {
+      Con::error("fxSceneGraph2D::setScenePhysicsLimitFPS - Invalid FPS! (%f)", fps);
+      return false;
+   }
+   mLimitFPS = fps;
+   return true;
+}
+
+bool fxSceneGraph2D::setScenePhysicsTargetFPS(float fps)
+{
+   if (!(std::isfinite(fps) && fps > 0.0f))
+   {
+      Con::error("fxSceneGraph2D::setScenePhysicsTargetFPS - Invalid FPS! (%f)", fps);
+      return false;
+   }
+   mTargetFPS = fps;
+   return true;
+}
+
+void fxSceneGraph2D::updateScene(float elapsed)
+{
+   mLastStepTime = 0.0f;
+   if (mScenePause)
+      return;
+   SimObjectPtr<fxSceneGraph2D> self(this);
+   processPendingDeletes(false);
+   if (!self)
+      return;
+   mDebugStats.reset();
+
+   float fps = Con::getFloatVar("fps::real");
+   if (std::fabs(fps) >= 1e-6f)
+   {
+      mMinFPS = std::min(mMinFPS, fps);
+      mMaxFPS = std::max(mMaxFPS, fps);
+   }
+
+   float frame = std::floor(elapsed * 1000000.0f + 0.5f) * 1e-6f;
+   if (!std::isfinite(frame) || frame < 0.0f)
+      frame = 0.0f;
+   frame += mAccumulator;
+   if (frame > 1.0f)
+   {
+      mOverflowTime += frame - 1.0f;
+      frame = 1.0f;
+   }
+
+   const float stepTime = 1.0f / mTargetFPS;
+   const float limitTime = 1.0f / mLimitFPS;
+   uint32_t steps = 0;
+   float stepped = 0.0f;
+   if (frame > limitTime)
+   {
+      // At least one step always runs: with a limit above the target or no
+      // iterations allowed the quotient is 0, and the frame is not lost.
+      double quotient = std::trunc(static_cast<double>(frame) / static_cast<double>(stepTime));
+      int64_t n = std::min<int64_t>(static_cast<int64_t>(std::min(quotient, 1e9)), mMaxIterations);
+      if (n < 1)
+         n = 1;
+      mAccumulator = std::max(0.0f, frame - static_cast<float>(n) * stepTime);
+      SceneDebugStats scratch;
+      for (int64_t i = 0; i + 1 < n; ++i)
+      {
+         stepScene(stepTime, scratch);
+         if (!self)
+            return;
+      }
+      stepScene(stepTime, mDebugStats);
+      if (!self)
+         return;
+      steps = static_cast<uint32_t>(n);
+      stepped = static_cast<float>(n) * stepTime;
+      mStepLessFrames = 0;
+   }
+   else if (!mFPSActive)
+   {
+      stepScene(frame, mDebugStats);
+      if (!self)
+         return;
+      steps = 1;
+      stepped = frame;
+      mAccumulator = 0.0f;
+      mFrameDown = 0;
+   }
+   else if (frame >= stepTime)
+   {
+      mAccumulator = frame - stepTime;
+      if (std::fabs(mAccumulator) < 1e-6f)
+         mAccumulator = 0.0f;
+      stepScene(stepTime, mDebugStats);
+      if (!self)
+         return;
+      steps = 1;
+      stepped = stepTime;
+      mFrameDown = mStepLessFrames;
+      mStepLessFrames = 0;
+   }
+   else
+   {
+      mAccumulator = frame;
+      ++mStepLessFrames;
+   }
+
+   mDebugStats.phyItrCur = steps;
+   mDebugStats.phyItrTim = stepped;
+   mDebugStats.phyUnfTim = mAccumulator;
+   mDebugStats.phyOflTim = mOverflowTime;
+   mLastStepTime = stepped;
+   mDebugStats.colHit = mDebugStats.potCol == 0
+                           ? 100.0f
+                           : 100.0f * static_cast<float>(mDebugStats.actCol) / static_cast<float>(mDebugStats.potCol);
+   mMaxReloc = std::max(mMaxReloc, mDebugStats.binReloc);
+   mMaxCollis = std::max(mMaxCollis, mDebugStats.binCollis);
+
+   Scene2D::callScript(this, {"onUpdateScene"});
+}
+
+void fxSceneGraph2D::stepScene(float dt, SceneDebugStats& stats)
+{
+   mSceneTime += dt;
+   if (mObjectCount == 0 || !mHead)
+      return;
+   ++mUpdateSequence;
+   SimObjectPtr<fxSceneGraph2D> self(this);
+   SceneDebugStats* savedStats = mCurrentStats;
+   mCurrentStats = &stats;
+
+   {
+      WalkCursor cursor(this);
+      cursor.next = mHead->mNext;
+      while (self && cursor.next != mHead)
+      {
+         fxSceneObject2D* object = cursor.next;
+         cursor.next = object->mNext;
+         if (!object->mEnabled)
+            continue;
+         object->mUpdateSequence = mUpdateSequence;
+         mContainer.updateObject(object);
+         if (object->mMountParent && std::fabs(object->mMountForce) < 1e-6f)
+            continue;
+         fxPhysics2D& body = object->getPhysics();
+         if (!body.isStatic())
+         {
+            float mass = body.getMass();
+            Point2F sceneForce = mGraviticConstantForce ? mConstantForce * mass : mConstantForce;
+            Point2F ownForce = body.getGraviticConstantForce() ? body.getConstantForce() * mass : body.getConstantForce();
+            body.applyImpulse((ownForce + sceneForce) * dt);
+         }
+         object->preIntegrate(dt);
+      }
+   }
+   if (!self)
+      return;
+
+   {
+      WalkCursor cursor(this);
+      cursor.next = mHead->mNext;
+      while (self && cursor.next != mHead)
+      {
+         fxSceneObject2D* object = cursor.next;
+         cursor.next = object->mNext;
+         if (object->mPendingDelete)
+            continue;
+         SimObjectPtr<fxSceneObject2D> alive(object);
+         if (object->mCompletedStep && object->mCollisionActiveSend && !object->mCollisionSuppress &&
+             object->mEnabled)
+         {
+            object->checkCollisions(dt, stats);
+            if (!self || !alive)
+               continue;
+         }
+         object->getPhysics().update(dt);
+         if (std::fabs(object->mAutoMountRotation) >= 1e-6f)
+            object->mMountRotation = std::fmod(object->mMountRotation - dt * object->mAutoMountRotation, 360.0f);
+         object->integrateObject(mSceneTime, dt, stats);
+         if (!self || !alive)
+            continue;
+         if (object->mMountParent)
+            object->followMount(dt);
+         object->updateSpatialData();
+         object->mCompletedStep = true;
+         if (object->mWorldLimitMode != 0)
+         {
+            object->checkWorldLimits(dt);
+            if (!self || !alive)
+               continue;
+         }
+         if (object->mLifetime > 0.0f)
+         {
+            object->mLifetime -= dt;
+            if (object->mLifetime <= 0.0f)
+            {
+               object->mLifetime = 0.0f;
+               object->safeDelete();
+            }
+         }
+      }
+   }
+   if (self)
+      mCurrentStats = savedStats;
+}
+
+// ---- draw order -------------------------------------------------------------------------------
+
+int32_t fxSceneGraph2D::drawOrderCommand(const char* text)
+{
+   static const char* const kCommands[] = {"FRONT", "BACK", "FORWARD", "BACKWARD"};
+   for (int32_t i = 0; i < 4; ++i)
+      if (text && StrUtil::equalsNoCase(kCommands[i], text))
+         return i;
+   return -1;
+}
+
+std::vector<fxSceneObject2D*> fxSceneGraph2D::layerObjects(uint32_t layer) const
+{
+   std::vector<fxSceneObject2D*> objects;
+   for (fxSceneObject2D* member : mMembers)
+      if (member->mLayer == layer)
+         objects.push_back(member);
+   std::stable_sort(objects.begin(), objects.end(),
+                    [](const fxSceneObject2D* a, const fxSceneObject2D* b) { return a->mLayerOrder < b->mLayerOrder; });
+   return objects;
+}
+
+bool fxSceneGraph2D::setLayerDrawOrder(fxSceneObject2D* object, int32_t command)
+{
+   if (!object || object->mScene != this || mMembers.size() == 1)
+      return false;
+   std::vector<fxSceneObject2D*> objects = layerObjects(object->mLayer);
+   auto found = std::find(objects.begin(), objects.end(), object);
+   if (found == objects.end())
+      return false;
+   size_t index = static_cast<size_t>(found - objects.begin());
+   size_t last = objects.size() - 1;
+   switch (command)
+   {
+   case DrawFront:
+      if (index == last)
+         return false;
+      {
+         int32_t top = objects[last]->mLayerOrder;
+         for (size_t i = last; i > index; --i)
+            objects[i]->mLayerOrder = objects[i - 1]->mLayerOrder;
+         object->mLayerOrder = top;
+      }
+      return true;
+   case DrawBack:
+      if (index == 0)
+         return false;
+      {
+         int32_t bottom = objects[0]->mLayerOrder;
+         for (size_t i = 0; i < index; ++i)
+            objects[i]->mLayerOrder = objects[i + 1]->mLayerOrder;
+         object->mLayerOrder = bottom;
+      }
+      return true;
+   case DrawForward:
+      if (index == last)
+         return false;
+      std::swap(object->mLayerOrder, objects[index + 1]->mLayerOrder);
+      return true;
+   case DrawBackward:
+      if (index == 0)
+         return false;
+      std::swap(object->mLayerOrder, objects[index - 1]->mLayerOrder);
+      return true;
+   default:
+      return false;
+   }
+}
+
+bool fxSceneGraph2D::moveToLayer(fxSceneObject2D* object, uint32_t layer)
+{
+   if (object->mLayer == layer)
+      return false;
+   object->setLayer(static_cast<int32_t>(layer));
+   return true;
+}
+
+bool fxSceneGraph2D::setSceneDrawOrder(fxSceneObject2D* object, int32_t command)
+{
+   if (!object || object->mScene != this)
+      return false;
+   switch (command)
+   {
+   case DrawFront:
+   {
+      bool moved = moveToLayer(object, 0);
+      return setLayerDrawOrder(object, DrawFront) || moved;
+   }
+   case DrawBack:
+   {
+      bool moved = moveToLayer(object, kMaxLayers - 1);
+      return setLayerDrawOrder(object, DrawBack) || moved;
+   }
+   case DrawForward:
+   {
+      if (setLayerDrawOrder(object, DrawForward))
+         return true;
+      bool moved = false;
+      while (object->mLayer > 0)
+      {
+         moved = moveToLayer(object, object->mLayer - 1) || moved;
+         setLayerDrawOrder(object, DrawBack);
+         if (setLayerDrawOrder(object, DrawForward))
+            return true;
+      }
+      return moved;
+   }
+   case DrawBackward:
+   {
+      if (setLayerDrawOrder(object, DrawBackward))
+         return true;
+      bool moved = false;
+      while (true)
+      {
+         if (object->mLayer == kMaxLayers - 1)
+            return moved;
+         moved = moveToLayer(object, object->mLayer + 1) || moved;
+         setLayerDrawOrder(object, DrawFront);
+         if (setLayerDrawOrder(object, DrawBackward))
+            return true;
+      }
+   }
+   default:
+      return false;
+   }
+}
+
+// ---- rendering ---------------------------------------------------------------------------------
+
+void fxSceneGraph2D::renderView(const RectF& view, uint32_t layerMask, uint32_t groupMask, SceneDebugStats& stats)
+{
+   for (auto& list : mLayerLists)
+      list.clear();
+   mContainer.findObjectsInArea(
+      view, layerMask, groupMask, false, false,
+      [](fxSceneObject2D* object, void* userData) {
+         static_cast<fxSceneGraph2D*>(userData)->mLayerLists[object->getLayer()].push_back(object);
+      },
+      this);
+   for (int32_t layer = kMaxLayers - 1; layer >= 0; --layer)
+   {
+      std::vector<fxSceneObject2D*>& list = mLayerLists[static_cast<size_t>(layer)];
+      if (mUseLayerSorting && list.size() >= 2)
+      {
+         std::stable_sort(list.begin(), list.end(), [](const fxSceneObject2D* a, const fxSceneObject2D* b) {
+            return a->mLayerOrder < b->mLayerOrder;
+         });
+         stats.sortedObj += static_cast<uint32_t>(list.size());
+      }
+      for (fxSceneObject2D* object : list)
+      {
+         ++stats.potRender;
+         if (object->mPendingDelete || !object->mCompletedStep)
+            continue;
+         if (!object->isAlwaysInScope() && !object->getWorldBox().overlaps(view))
+            continue;
+         object->renderObject(view, object->getWorldBox().intersection(view));
+         ++stats.actRender;
+      }
+   }
+   Scene2D::restoreDrawingState();
+   stats.renderHit = stats.potRender == 0
+                        ? 100.0f
+                        : 100.0f * static_cast<float>(stats.actRender) / static_cast<float>(stats.potRender);
+}
+
+void fxSceneGraph2D::attachWindow(fxSceneWindow2D* window)
+{
+   if (window && std::find(mWindows.begin(), mWindows.end(), window) == mWindows.end())
+      mWindows.push_back(window);
+}
+
+void fxSceneGraph2D::detachWindow(fxSceneWindow2D* window) { std::erase(mWindows, window); }
