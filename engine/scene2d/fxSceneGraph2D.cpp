@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "console/console.h"
+#include "console/simManager.h"
 #include "core/strConvert.h"
 #include "core/strUtil.h"
 #include "dgl/dgl.h"
@@ -666,3 +667,187 @@ void fxSceneGraph2D::attachWindow(fxSceneWindow2D* window)
 }
 
 void fxSceneGraph2D::detachWindow(fxSceneWindow2D* window) { std::erase(mWindows, window); }
+
+// ---- script bindings ---------------------------------------------------------------
+
+namespace
+{
+fxSceneObject2D* findSceneObject(const char* text) { return dynamic_cast<fxSceneObject2D*>(Sim::lookupObject(text)); }
+float argFloat(const char* text) { return static_cast<float>(StrConvert::toFloat(text)); }
+} // namespace
+
+ConsoleMethod(fxSceneGraph2D, initialise, void, 6, 6,
+              "(binSize, binCount, useLayerSorting, lastInFrontSorting) Clears the scene and rebuilds its bins.")
+{
+   object->initialise(argFloat(argv[2]), StrConvert::toInt(argv[3]), StrConvert::toBool(argv[4]),
+                      StrConvert::toBool(argv[5]));
+}
+
+ConsoleMethod(fxSceneGraph2D, addToScene, void, 3, 3, "(object) Adds a scene object.")
+{
+   fxSceneObject2D* sceneObject = findSceneObject(argv[2]);
+   if (!sceneObject)
+   {
+      Con::error("fxSceneGraph2D::addToScene - Couldn't find/Invalid object '%s'.", argv[2]);
+      return;
+   }
+   object->addToScene(sceneObject);
+}
+
+ConsoleMethod(fxSceneGraph2D, removeFromScene, void, 3, 3, "(object) Removes a scene object without deleting it.")
+{
+   fxSceneObject2D* sceneObject = findSceneObject(argv[2]);
+   if (!sceneObject)
+   {
+      Con::error("fxSceneGraph2D::removeFromScene - Couldn't find/Invalid object '%s'.", argv[2]);
+      return;
+   }
+   object->removeFromScene(sceneObject);
+}
+
+ConsoleMethod(fxSceneGraph2D, clearScene, void, 2, 3, "([deleteObjects]) Removes every object, deleting them by default.")
+{
+   object->clearScene(argc < 3 || StrConvert::toBool(argv[2]));
+}
+
+ConsoleMethod(fxSceneGraph2D, getObjectHead, int32_t, 2, 2, "() The first object of the list, 0 when empty.")
+{
+   fxSceneObject2D* head = object->getObjectHead();
+   return head ? static_cast<int32_t>(head->getId()) : 0;
+}
+
+ConsoleMethod(fxSceneGraph2D, getNextObject, const char*, 3, 3,
+              "(object) \"token id\": the next list entry's position and the next object (0 at the end).")
+{
+   fxSceneObject2D* current = findSceneObject(argv[2]);
+   uint32_t position = object->listPosition(current);
+   char* buffer = Con::returnBuffer(32);
+   if (position == 0)
+   {
+      StrConvert::format(buffer, 32, "0 0");
+      return buffer;
+   }
+   fxSceneObject2D* next = current->getNextLinked();
+   uint32_t nextId = next->getSceneGraph() == object ? next->getId() : 0;
+   StrConvert::format(buffer, 32, "%u %u", position + 1, nextId);
+   return buffer;
+}
+
+ConsoleMethod(fxSceneGraph2D, getSceneObjectCount, int32_t, 2, 2, "() Objects in the scene's list.")
+{
+   return static_cast<int32_t>(object->getSceneObjectCount());
+}
+
+ConsoleMethod(fxSceneGraph2D, getSceneTime, double, 2, 2, "() Seconds of scene time.")
+{
+   return object->getSceneTime();
+}
+
+ConsoleMethod(fxSceneGraph2D, setScenePause, void, 3, 3, "(flag) A paused scene does not advance.")
+{
+   object->setScenePause(StrConvert::toBool(argv[2]));
+}
+
+ConsoleMethod(fxSceneGraph2D, getScenePause, bool, 2, 2, "() Whether the scene is paused.")
+{
+   return object->getScenePause();
+}
+
+ConsoleMethod(fxSceneGraph2D, setScenePhysicsLimitFPS, void, 3, 3, "(fps) Frames longer than 1/fps are split into fixed steps.")
+{
+   object->setScenePhysicsLimitFPS(argFloat(argv[2]));
+}
+
+ConsoleMethod(fxSceneGraph2D, getScenePhysicsLimitFPS, double, 2, 2, "() The limit rate.")
+{
+   return object->getScenePhysicsLimitFPS();
+}
+
+ConsoleMethod(fxSceneGraph2D, setScenePhysicsTargetFPS, void, 3, 3, "(fps) The fixed step is 1/fps.")
+{
+   object->setScenePhysicsTargetFPS(argFloat(argv[2]));
+}
+
+ConsoleMethod(fxSceneGraph2D, getScenePhysicsTargetFPS, double, 2, 2, "() The target rate.")
+{
+   return object->getScenePhysicsTargetFPS();
+}
+
+ConsoleMethod(fxSceneGraph2D, setScenePhysicsMaxIterations, void, 3, 3, "(n) Most fixed steps in one frame.")
+{
+   object->setScenePhysicsMaxIterations(StrConvert::toInt(argv[2]));
+}
+
+ConsoleMethod(fxSceneGraph2D, getScenePhysicsMaxIterations, int32_t, 2, 2, "() Most fixed steps in one frame.")
+{
+   return object->getScenePhysicsMaxIterations();
+}
+
+ConsoleMethod(fxSceneGraph2D, setScenePhysicsFPSActive, void, 3, 3, "(flag) Fixed steps even for short frames.")
+{
+   object->setScenePhysicsFPSActive(StrConvert::toBool(argv[2]));
+}
+
+ConsoleMethod(fxSceneGraph2D, getScenePhysicsFPSActive, bool, 2, 2, "() Whether short frames also take fixed steps.")
+{
+   return object->getScenePhysicsFPSActive();
+}
+
+ConsoleMethod(fxSceneGraph2D, setConstantForce, void, 3, 4, "(\"x y\", [gravitic]) The force on every object.")
+{
+   Point2F force;
+   if (!Scene2D::readPoint(argv[2], force, "fxSceneGraph2D::setConstantForce - Invalid number of parameters!"))
+      return;
+   object->setConstantForce(force, argc > 3 && StrConvert::toBool(argv[3]));
+}
+
+ConsoleMethod(fxSceneGraph2D, setConstantForcePolar, void, 4, 5, "(angle, magnitude, [gravitic]) The force on every object.")
+{
+   object->setConstantForce(Scene2D::polarVector(argFloat(argv[2]), argFloat(argv[3])),
+                            argc > 4 && StrConvert::toBool(argv[4]));
+}
+
+ConsoleMethod(fxSceneGraph2D, getConstantForce, const char*, 2, 2, "() The scene's force \"x y\".")
+{
+   return Scene2D::pointResult(object->getConstantForce());
+}
+
+ConsoleMethod(fxSceneGraph2D, setDebugOn, void, 3, 3, "(mask) Turns debug drawing bits on.")
+{
+   object->setDebugOn(static_cast<uint32_t>(StrConvert::toInt(argv[2])));
+}
+
+ConsoleMethod(fxSceneGraph2D, setDebugOff, void, 3, 3, "(mask) Turns debug drawing bits off.")
+{
+   object->setDebugOff(static_cast<uint32_t>(StrConvert::toInt(argv[2])));
+}
+
+namespace
+{
+bool drawOrderMethod(fxSceneGraph2D* scene, const char* method, const char** argv, bool wholeScene)
+{
+   fxSceneObject2D* sceneObject = findSceneObject(argv[2]);
+   if (!sceneObject || sceneObject->getSceneGraph() != scene)
+   {
+      Con::error("fxSceneGraph2D::%s - Selected object is not in specified scene! '%s'.", method, argv[2]);
+      return false;
+   }
+   int32_t command = fxSceneGraph2D::drawOrderCommand(argv[3]);
+   if (command < 0)
+   {
+      Con::error("fxSceneGraph2D::%s - Invalid Draw-Order Command! '%s'.", method, argv[3]);
+      return false;
+   }
+   return wholeScene ? scene->setSceneDrawOrder(sceneObject, command) : scene->setLayerDrawOrder(sceneObject, command);
+}
+} // namespace
+
+ConsoleMethod(fxSceneGraph2D, setLayerDrawOrder, bool, 4, 4, "(object, FRONT|BACK|FORWARD|BACKWARD) Order within the layer.")
+{
+   return drawOrderMethod(object, "setLayerDrawOrder", argv, false);
+}
+
+ConsoleMethod(fxSceneGraph2D, setSceneDrawOrder, bool, 4, 4, "(object, FRONT|BACK|FORWARD|BACKWARD) Order across layers.")
+{
+   return drawOrderMethod(object, "setSceneDrawOrder", argv, true);
+}

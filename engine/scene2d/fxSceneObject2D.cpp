@@ -5,7 +5,10 @@
 #include <limits>
 
 #include "console/console.h"
+#include "console/simManager.h"
 #include "core/strConvert.h"
+#include "math/mTextScan.h"
+#include "scene2d/fxCollisionMaterialDatablock2D.h"
 #include "scene2d/fxSceneGraph2D.h"
 #include "scene2d/fxSceneObjectDatablock2D.h"
 #include "scene2d/fxSceneUtil2D.h"
@@ -579,3 +582,509 @@ void fxSceneObject2D::renderDebugOverlays(uint32_t debugMask) const
       Scene2D::drawDebugLineLoop(std::span<const Point2F>(points.data(), n), kGreen);
    }
 }
+
+// ---- script bindings ---------------------------------------------------------------
+
+namespace
+{
+float argFloat(const char* text) { return static_cast<float>(StrConvert::toFloat(text)); }
+bool argBool(const char* text) { return StrConvert::toBool(text); }
+int32_t argInt(const char* text) { return StrConvert::toInt(text); }
+
+const char* formatResult(const char* fmt, auto... values)
+{
+   char* buffer = Con::returnBuffer(256);
+   StrConvert::format(buffer, 256, fmt, values...);
+   return buffer;
+}
+
+/// Scene-object method prefix for the messages of one setter.
+#define SO_MESSAGE(method, text) "fxSceneObject2D::" method " - " text
+} // namespace
+
+ConsoleMethod(fxSceneObject2D, addToScene, void, 3, 3, "(scene) Adds the object to a scene graph.")
+{
+   auto* scene = dynamic_cast<fxSceneGraph2D*>(Sim::lookupObject(argv[2]));
+   if (!scene)
+   {
+      Con::error("fxSceneObject2D::addToScene - Couldn't find/Invalid object '%s'.", argv[2]);
+      return;
+   }
+   scene->addToScene(object);
+}
+
+ConsoleMethod(fxSceneObject2D, removeFromScene, void, 2, 2, "() Takes the object out of its scene.")
+{
+   if (!object->getSceneGraph())
+   {
+      Con::error("fxSceneObject2D::removeFromScene - Object is not in Scene! (%s)", argv[1]);
+      return;
+   }
+   object->getSceneGraph()->removeFromScene(object);
+}
+
+ConsoleMethod(fxSceneObject2D, safeDelete, void, 2, 2, "() Deletes the object at the start of its scene's next frame.")
+{
+   object->safeDelete();
+}
+
+ConsoleMethod(fxSceneObject2D, setEnabled, void, 3, 3, "(flag)") { object->setEnabled(argBool(argv[2])); }
+ConsoleMethod(fxSceneObject2D, getEnabled, bool, 2, 2, "()") { return object->isEnabled(); }
+ConsoleMethod(fxSceneObject2D, setVisible, void, 3, 3, "(flag)") { object->setVisible(argBool(argv[2])); }
+ConsoleMethod(fxSceneObject2D, getVisible, bool, 2, 2, "()") { return object->isVisible(); }
+ConsoleMethod(fxSceneObject2D, getIsChild, bool, 2, 2, "() Whether another object owns this one.") { return object->isChild(); }
+
+ConsoleMethod(fxSceneObject2D, setPosition, void, 3, 3, "(\"x y\")")
+{
+   Point2F position;
+   if (Scene2D::readPoint(argv[2], position, SO_MESSAGE("setPosition", "Invalid number of parameters!")))
+      object->setPosition(position);
+}
+ConsoleMethod(fxSceneObject2D, setPositionX, void, 3, 3, "(x)")
+{
+   object->setPosition({argFloat(argv[2]), object->getPosition().y});
+}
+ConsoleMethod(fxSceneObject2D, setPositionY, void, 3, 3, "(y)")
+{
+   object->setPosition({object->getPosition().x, argFloat(argv[2])});
+}
+ConsoleMethod(fxSceneObject2D, getPosition, const char*, 2, 2, "()") { return Scene2D::pointResult(object->getPosition()); }
+ConsoleMethod(fxSceneObject2D, getPositionX, double, 2, 2, "()") { return object->getPosition().x; }
+ConsoleMethod(fxSceneObject2D, getPositionY, double, 2, 2, "()") { return object->getPosition().y; }
+
+ConsoleMethod(fxSceneObject2D, setSize, void, 3, 3, "(\"width [height]\") One number sets both.")
+{
+   float values[2] = {0.0f, 0.0f};
+   int words = Scene2D::readFloats(argv[2], values);
+   if (words < 1 || words > 2)
+   {
+      Con::error(SO_MESSAGE("setSize", "Invalid number of parameters!"));
+      return;
+   }
+   object->setSize({values[0], words == 1 ? values[0] : values[1]});
+}
+
+namespace
+{
+void setSizeX(fxSceneObject2D* object, const char* text) { object->setSize({argFloat(text), object->getSize().y}); }
+void setSizeY(fxSceneObject2D* object, const char* text) { object->setSize({object->getSize().x, argFloat(text)}); }
+} // namespace
+
+ConsoleMethod(fxSceneObject2D, setSizeX, void, 3, 3, "(width)") { setSizeX(object, argv[2]); }
+ConsoleMethod(fxSceneObject2D, setWidth, void, 3, 3, "(width)") { setSizeX(object, argv[2]); }
+ConsoleMethod(fxSceneObject2D, setSizeY, void, 3, 3, "(height)") { setSizeY(object, argv[2]); }
+ConsoleMethod(fxSceneObject2D, setHeight, void, 3, 3, "(height)") { setSizeY(object, argv[2]); }
+ConsoleMethod(fxSceneObject2D, getSize, const char*, 2, 2, "()") { return Scene2D::pointResult(object->getSize()); }
+ConsoleMethod(fxSceneObject2D, getSizeX, double, 2, 2, "()") { return object->getSize().x; }
+ConsoleMethod(fxSceneObject2D, getWidth, double, 2, 2, "()") { return object->getSize().x; }
+ConsoleMethod(fxSceneObject2D, getSizeY, double, 2, 2, "()") { return object->getSize().y; }
+ConsoleMethod(fxSceneObject2D, getHeight, double, 2, 2, "()") { return object->getSize().y; }
+
+ConsoleMethod(fxSceneObject2D, setRotation, void, 3, 3, "(degrees) Clockwise from up, stored as given.")
+{
+   object->setRotation(argFloat(argv[2]));
+}
+ConsoleMethod(fxSceneObject2D, getRotation, double, 2, 2, "()") { return object->getRotation(); }
+ConsoleMethod(fxSceneObject2D, setMountRotation, void, 3, 3, "(degrees)") { object->setMountRotation(argFloat(argv[2])); }
+ConsoleMethod(fxSceneObject2D, getMountRotation, double, 2, 2, "()") { return object->getMountRotation(); }
+ConsoleMethod(fxSceneObject2D, setAutoRotation, void, 3, 3, "(degreesPerSecond)")
+{
+   object->getPhysics().setAutoRotation(argFloat(argv[2]));
+}
+ConsoleMethod(fxSceneObject2D, getAutoRotation, double, 2, 2, "()") { return object->getPhysics().getAutoRotation(); }
+ConsoleMethod(fxSceneObject2D, setAutoMountRotation, void, 3, 3, "(degreesPerSecond)")
+{
+   object->setAutoMountRotation(argFloat(argv[2]));
+}
+ConsoleMethod(fxSceneObject2D, getAutoMountRotation, double, 2, 2, "()") { return object->getAutoMountRotation(); }
+
+ConsoleMethod(fxSceneObject2D, setFlip, void, 4, 4, "(flipX, flipY)") { object->setFlip(argBool(argv[2]), argBool(argv[3])); }
+ConsoleMethod(fxSceneObject2D, getFlip, const char*, 2, 2, "() \"flipX flipY\"")
+{
+   return formatResult("%d %d", object->getFlipX() ? 1 : 0, object->getFlipY() ? 1 : 0);
+}
+
+ConsoleMethod(fxSceneObject2D, setLayer, void, 3, 3, "(0-31)") { object->setLayer(argInt(argv[2])); }
+ConsoleMethod(fxSceneObject2D, getLayer, int32_t, 2, 2, "()") { return static_cast<int32_t>(object->getLayer()); }
+ConsoleMethod(fxSceneObject2D, setGroup, void, 3, 3, "(0-31)") { object->setGroup(argInt(argv[2])); }
+ConsoleMethod(fxSceneObject2D, getGroup, int32_t, 2, 2, "()") { return static_cast<int32_t>(object->getGroup()); }
+
+ConsoleMethod(fxSceneObject2D, setLayerOrder, void, 3, 3, "(key) The object's place within its layer.")
+{
+   if (!object->getSceneGraph())
+   {
+      Con::error(SO_MESSAGE("setLayerOrder", "Couldn't find/Invalid object '%s'."), argv[1]);
+      return;
+   }
+   object->setLayerOrder(argInt(argv[2]));
+}
+ConsoleMethod(fxSceneObject2D, getLayerOrder, int32_t, 2, 2, "() The layer order key, -1 outside a scene.")
+{
+   if (!object->getSceneGraph())
+   {
+      Con::error(SO_MESSAGE("setLayerOrder", "Couldn't find/Invalid object '%s'."), argv[1]);
+      return -1;
+   }
+   return object->getLayerOrder();
+}
+
+ConsoleMethod(fxSceneObject2D, setLifetime, void, 3, 3, "(seconds) 0 lives for ever.") { object->setLifetime(argFloat(argv[2])); }
+ConsoleMethod(fxSceneObject2D, getLifetime, double, 2, 2, "()") { return object->getLifetime(); }
+
+ConsoleMethod(fxSceneObject2D, setWorldLimit, void, 3, 5, "(mode, [\"minX minY maxX maxY\"], [callback])")
+{
+   float area[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+   bool hasArea = argc > 3;
+   if (hasArea && Scene2D::readFloats(argv[3], area) != 4)
+   {
+      Con::error(SO_MESSAGE("setWorldLimit", "Invalid number of parameters!"));
+      return;
+   }
+   int32_t mode = Scene2D::enumValue(Scene2D::worldLimitModeTable, argv[2]);
+   if (mode < 0)
+   {
+      Con::error(SO_MESSAGE("setWorldLimit", "Invalid World Limit!"));
+      return;
+   }
+   if (mode != Scene2D::LimitOff && !hasArea)
+   {
+      Con::error(SO_MESSAGE("setWorldLimit", "Invalid number of parameters for area!"));
+      return;
+   }
+   object->setWorldLimit(mode, area, argc > 4 && argBool(argv[4]));
+}
+ConsoleMethod(fxSceneObject2D, getWorldLimit, const char*, 2, 2, "() \"mode minX minY maxX maxY callback\"")
+{
+   return formatResult("%s %f %f %f %f %s", Scene2D::enumLabel(Scene2D::worldLimitModeTable, object->getWorldLimitMode()),
+                       object->getWorldLimitMin().x, object->getWorldLimitMin().y, object->getWorldLimitMax().x,
+                       object->getWorldLimitMax().y, object->getWorldLimitCallback() ? "true" : "false");
+}
+
+ConsoleMethod(fxSceneObject2D, setBlending, void, 3, 5, "(flag, [srcFactor], [dstFactor])")
+{
+   int32_t src = 770, dst = 771;
+   if (argc > 3 && (src = Scene2D::enumValue(Scene2D::srcBlendFactorTable, argv[3])) < 0)
+   {
+      Con::error("fxSceneObject2D::setBlending() - Invalid srcBlendFactor '%s', defaulting to SRC_ALPHA!", argv[3]);
+      src = 770;
+   }
+   if (argc > 4 && (dst = Scene2D::enumValue(Scene2D::dstBlendFactorTable, argv[4])) < 0)
+   {
+      Con::error("fxSceneObject2D::setBlending() - Invalid dstBlendFactor '%s', defaulting to ONE_MINUS_SRC_ALPHA!",
+                 argv[4]);
+      dst = 771;
+   }
+   object->setBlending(argBool(argv[2]), src, dst);
+}
+ConsoleMethod(fxSceneObject2D, getBlending, const char*, 2, 2, "() \"flag srcFactor dstFactor\"")
+{
+   return formatResult("%d %s %s", object->getBlending() ? 1 : 0,
+                       Scene2D::enumLabel(Scene2D::srcBlendFactorTable, object->getSrcBlendFactor()),
+                       Scene2D::enumLabel(Scene2D::dstBlendFactorTable, object->getDstBlendFactor()));
+}
+
+ConsoleMethod(fxSceneObject2D, setBlendColour, void, 3, 3, "(\"r g b [a]\") Components 0-255.")
+{
+   if (Scene2D::wordCount(argv[2]) < 3)
+   {
+      Con::error("fxSceneGraph2D::setBlendColour - Invalid Number of Elements! (%s)", argv[2]);
+      return;
+   }
+   int32_t c[4] = {0, 0, 0, 255};
+   Math::scanInts(argv[2], c);
+   auto channel = [](int32_t v) { return static_cast<float>(std::clamp(v, 0, 255)) / 255.0f; };
+   object->setBlendColour(ColorF{channel(c[0]), channel(c[1]), channel(c[2]), channel(c[3])});
+}
+ConsoleMethod(fxSceneObject2D, getBlendColour, const char*, 2, 2, "() \"r g b a\"")
+{
+   const ColorF& c = object->getBlendColour();
+   auto channel = [](float v) { return static_cast<int>(v * 255.0f + 0.5f); };
+   return formatResult("%d %d %d %d", channel(c.red), channel(c.green), channel(c.blue), channel(c.alpha));
+}
+
+ConsoleMethod(fxSceneObject2D, setDebugOn, void, 3, 3, "(mask)")
+{
+   object->setDebugMask(object->getDebugMask() | static_cast<uint32_t>(argInt(argv[2])));
+}
+ConsoleMethod(fxSceneObject2D, setDebugOff, void, 3, 3, "(mask)")
+{
+   object->setDebugMask(object->getDebugMask() & ~static_cast<uint32_t>(argInt(argv[2])));
+}
+
+ConsoleMethod(fxSceneObject2D, getIsPointInObject, bool, 3, 3, "(\"x y\")")
+{
+   Point2F point;
+   if (!Scene2D::readPoint(argv[2], point, SO_MESSAGE("getIsPointInObject", "Invalid number of parameters!")))
+      return false;
+   return object->isPointInObject(point);
+}
+
+ConsoleMethod(fxSceneObject2D, getLocalPoint, const char*, 3, 3, "(\"x y\") A world point in object space.")
+{
+   Point2F point;
+   if (!Scene2D::readPoint(argv[2], point, SO_MESSAGE("getLocalPoint", "Invalid number of parameters!")))
+      return "";
+   return Scene2D::pointResult(object->getLocalPoint(point));
+}
+
+ConsoleMethod(fxSceneObject2D, addLinkPoint, int32_t, 3, 3, "(\"x y\") Index of the link point at local (x, y).")
+{
+   Point2F point;
+   if (!Scene2D::readPoint(argv[2], point, SO_MESSAGE("addLinkPoint", "Invalid number of parameters!")))
+      return -1;
+   return object->addLinkPoint(point);
+}
+ConsoleMethod(fxSceneObject2D, getLinkPoint, const char*, 3, 3, "(index) The link point's world position.")
+{
+   const fxSceneObject2D::LinkPoint* link = object->getLinkPoint(argInt(argv[2]));
+   if (!link)
+   {
+      Con::error("fxSceneObject2D::getMountNode - Invalid Mount Node (%d)!", argInt(argv[2]));
+      return Scene2D::pointResult(0.0f, 0.0f);
+   }
+   return Scene2D::pointResult(link->world);
+}
+ConsoleMethod(fxSceneObject2D, getLinkCount, int32_t, 2, 2, "()") { return static_cast<int32_t>(object->getLinkCount()); }
+
+ConsoleMethod(fxSceneObject2D, mount, int32_t, 3, 9,
+              "(object, [\"x y\"], [force], [trackRotation], [sendToMount], [ownedByMount], [inheritAttributes])")
+{
+   auto* parent = dynamic_cast<fxSceneObject2D*>(Sim::lookupObject(argv[2]));
+   if (!parent)
+   {
+      Con::error("fxSceneObject2D::mount - Couldn't find/Invalid object '%s'.", argv[2]);
+      return -1;
+   }
+   Point2F offset;
+   if (argc > 3 && !Scene2D::readPoint(argv[3], offset, "fxSceneObject2D::mount() - Invalid number of parameters!"))
+      return -1;
+   auto flag = [&](int index) { return argc > index ? argBool(argv[index]) : true; };
+   return object->mount(parent, offset, argc > 4 ? argFloat(argv[4]) : 0.0f, flag(5), flag(6), flag(7), flag(8));
+}
+ConsoleMethod(fxSceneObject2D, dismount, void, 2, 2, "()") { object->dismount(); }
+ConsoleMethod(fxSceneObject2D, getIsMounted, bool, 2, 2, "()") { return object->isMounted(); }
+
+ConsoleMethod(fxSceneObject2D, setCollisionActive, void, 4, 4, "(send, receive)")
+{
+   object->setCollisionActive(argBool(argv[2]), argBool(argv[3]));
+}
+ConsoleMethod(fxSceneObject2D, getCollisionActive, const char*, 2, 2, "() \"send receive\", off while suppressed")
+{
+   bool suppressed = object->getCollisionSuppress();
+   return formatResult("%d %d", object->getCollisionActiveSend() && !suppressed ? 1 : 0,
+                       object->getCollisionActiveReceive() && !suppressed ? 1 : 0);
+}
+ConsoleMethod(fxSceneObject2D, setCollisionPhysics, void, 4, 4, "(send, receive)")
+{
+   object->setCollisionPhysics(argBool(argv[2]), argBool(argv[3]));
+}
+ConsoleMethod(fxSceneObject2D, getCollisionPhysics, const char*, 2, 2, "() \"send receive\", off while immovable")
+{
+   bool immovable = object->getPhysics().isStatic();
+   return formatResult("%d %d", object->getCollisionPhysicsSend() && !immovable ? 1 : 0,
+                       object->getCollisionPhysicsReceive() && !immovable ? 1 : 0);
+}
+ConsoleMethod(fxSceneObject2D, setCollisionMasks, void, 3, 4, "(groupMask, [layerMask]) The layer mask stays when omitted.")
+{
+   uint32_t layerMask = argc > 3 ? static_cast<uint32_t>(argInt(argv[3])) : object->getCollisionLayerMask();
+   object->setCollisionMasks(static_cast<uint32_t>(argInt(argv[2])), layerMask);
+}
+ConsoleMethod(fxSceneObject2D, getCollisionMasks, const char*, 2, 2, "() \"groupMask layerMask\"")
+{
+   return formatResult("%d %d", static_cast<int32_t>(object->getCollisionGroupMask()),
+                       static_cast<int32_t>(object->getCollisionLayerMask()));
+}
+ConsoleMethod(fxSceneObject2D, setCollisionCallback, void, 3, 3, "(flag)") { object->setCollisionCallback(argBool(argv[2])); }
+ConsoleMethod(fxSceneObject2D, getCollisionCallback, bool, 2, 2, "()") { return object->getCollisionCallback(); }
+ConsoleMethod(fxSceneObject2D, setCollisionSuppress, void, 3, 3, "(flag)") { object->setCollisionSuppress(argBool(argv[2])); }
+ConsoleMethod(fxSceneObject2D, getCollisionSuppress, bool, 2, 2, "()") { return object->getCollisionSuppress(); }
+
+ConsoleMethod(fxSceneObject2D, setCollisionScale, void, 3, 3, "(\"sx [sy]\") One number sets both.")
+{
+   float values[2] = {0.0f, 0.0f};
+   int words = Scene2D::readFloats(argv[2], values);
+   if (words < 1)
+   {
+      Con::error(SO_MESSAGE("setCollisionScale", "Invalid number of parameters!"));
+      return;
+   }
+   object->setCollisionScale({values[0], words == 1 ? values[0] : values[1]});
+}
+ConsoleMethod(fxSceneObject2D, getCollisionScale, const char*, 2, 2, "()")
+{
+   return Scene2D::pointResult(object->getPhysics().getCollisionScale());
+}
+
+ConsoleMethod(fxSceneObject2D, setCollisionPolyPrimitive, void, 3, 3, "(pointCount)")
+{
+   object->getPhysics().setCollisionPolyPrimitive(argInt(argv[2]));
+}
+ConsoleMethod(fxSceneObject2D, setCollisionPolyCustom, void, 4, 4, "(pointCount, \"x y x y ...\")")
+{
+   object->getPhysics().setCollisionPolyCustom(argInt(argv[2]), argv[3]);
+}
+ConsoleMethod(fxSceneObject2D, getCollisionPolyCount, int32_t, 2, 2, "()")
+{
+   return static_cast<int32_t>(object->getPhysics().getPolygonCount());
+}
+
+ConsoleMethod(fxSceneObject2D, setCollisionMaterial, void, 3, 3, "(datablock) Copies a collision material into the body.")
+{
+   auto* material = dynamic_cast<fxCollisionMaterialDatablock2D*>(Sim::lookupObject(argv[2]));
+   if (!material || !material->getIsValid())
+   {
+      Con::error("fxSceneObject2D::setCollisionMaterial - Couldn't find/Invalid object '%s'.", argv[2]);
+      return;
+   }
+   material->applyTo(object->getPhysics());
+}
+
+ConsoleMethod(fxSceneObject2D, castCollision, const char*, 3, 3, "(time) \"id time x y normalX normalY\" or \"\".")
+{
+   CollisionRecord record;
+   float time = argFloat(argv[2]);
+   if (!object->castCollision(time, record) || !record.destinationObject)
+      return "";
+   Point2F position = object->getPosition();
+   if (record.time > 0.0f)
+      position += object->getPhysics().getLinearVelocity() * record.time;
+   return formatResult("%u %f %f %f %f %f", record.destinationObject->getId(), record.time, position.x, position.y,
+                       record.normal.x, record.normal.y);
+}
+
+namespace
+{
+void impulse(fxSceneObject2D* object, Point2F force, bool gravitic)
+{
+   fxPhysics2D& body = object->getPhysics();
+   if (gravitic)
+      force *= body.getMass();
+   body.applyImpulse(force);
+}
+} // namespace
+
+ConsoleMethod(fxSceneObject2D, setImpulseForce, void, 3, 4, "(\"x y\", [gravitic]) A one-off push, applied at the next step.")
+{
+   Point2F force;
+   if (Scene2D::readPoint(argv[2], force, SO_MESSAGE("setImpulseForce", "Invalid number of parameters!")))
+      impulse(object, force, argc > 3 && argBool(argv[3]));
+}
+ConsoleMethod(fxSceneObject2D, setImpulseForcePolar, void, 4, 5, "(angle, magnitude, [gravitic])")
+{
+   impulse(object, Scene2D::polarVector(argFloat(argv[2]), argFloat(argv[3])), argc > 4 && argBool(argv[4]));
+}
+ConsoleMethod(fxSceneObject2D, setConstantForce, void, 3, 4, "(\"x y\", [gravitic]) A force applied at every step.")
+{
+   Point2F force;
+   if (Scene2D::readPoint(argv[2], force, SO_MESSAGE("setConstantForce", "Invalid number of parameters!")))
+      object->getPhysics().setConstantForce(force, argc > 3 && argBool(argv[3]));
+}
+ConsoleMethod(fxSceneObject2D, setConstantForcePolar, void, 4, 5, "(angle, magnitude, [gravitic])")
+{
+   object->getPhysics().setConstantForce(Scene2D::polarVector(argFloat(argv[2]), argFloat(argv[3])),
+                                         argc > 4 && argBool(argv[4]));
+}
+ConsoleMethod(fxSceneObject2D, getConstantForce, const char*, 2, 2, "()")
+{
+   return Scene2D::pointResult(object->getPhysics().getConstantForce());
+}
+ConsoleMethod(fxSceneObject2D, setForceScale, void, 3, 3, "(scale)") { object->getPhysics().setForceScale(argFloat(argv[2])); }
+ConsoleMethod(fxSceneObject2D, getForceScale, double, 2, 2, "()") { return object->getPhysics().getForceScale(); }
+
+ConsoleMethod(fxSceneObject2D, setLinearVelocity, void, 3, 3, "(\"x y\")")
+{
+   Point2F velocity;
+   if (Scene2D::readPoint(argv[2], velocity, SO_MESSAGE("setLinearVelocity", "Invalid number of parameters!")))
+      object->getPhysics().setLinearVelocity(velocity);
+}
+ConsoleMethod(fxSceneObject2D, setLinearVelocityX, void, 3, 3, "(x)")
+{
+   fxPhysics2D& body = object->getPhysics();
+   body.setLinearVelocity({argFloat(argv[2]), body.getLinearVelocity().y});
+}
+ConsoleMethod(fxSceneObject2D, setLinearVelocityY, void, 3, 3, "(y)")
+{
+   fxPhysics2D& body = object->getPhysics();
+   body.setLinearVelocity({body.getLinearVelocity().x, argFloat(argv[2])});
+}
+ConsoleMethod(fxSceneObject2D, getLinearVelocity, const char*, 2, 2, "()")
+{
+   return Scene2D::pointResult(object->getPhysics().getLinearVelocity());
+}
+ConsoleMethod(fxSceneObject2D, getLinearVelocityX, double, 2, 2, "()") { return object->getPhysics().getLinearVelocity().x; }
+ConsoleMethod(fxSceneObject2D, getLinearVelocityY, double, 2, 2, "()") { return object->getPhysics().getLinearVelocity().y; }
+ConsoleMethod(fxSceneObject2D, setLinearVelocityPolar, void, 4, 4, "(angle, speed)")
+{
+   object->getPhysics().setLinearVelocity(Scene2D::polarVector(argFloat(argv[2]), argFloat(argv[3]), true));
+}
+ConsoleMethod(fxSceneObject2D, getLinearVelocityPolar, const char*, 2, 2, "() \"angle speed\"")
+{
+   const Point2F& v = object->getPhysics().getLinearVelocity();
+   return Scene2D::pointResult(Scene2D::headingOf(v), v.len());
+}
+
+ConsoleMethod(fxSceneObject2D, setAngularVelocity, void, 3, 3, "(degreesPerSecond) Clockwise positive.")
+{
+   object->getPhysics().setAngularVelocity(0.0f - argFloat(argv[2]));
+}
+ConsoleMethod(fxSceneObject2D, getAngularVelocity, double, 2, 2, "()") { return 0.0f - object->getPhysics().getAngularVelocity(); }
+ConsoleMethod(fxSceneObject2D, setMinLinearVelocity, void, 3, 3, "(speed)") { object->getPhysics().setMinLinearVelocity(argFloat(argv[2])); }
+ConsoleMethod(fxSceneObject2D, setMaxLinearVelocity, void, 3, 3, "(speed)") { object->getPhysics().setMaxLinearVelocity(argFloat(argv[2])); }
+ConsoleMethod(fxSceneObject2D, setMinAngularVelocity, void, 3, 3, "(speed)") { object->getPhysics().setMinAngularVelocity(argFloat(argv[2])); }
+ConsoleMethod(fxSceneObject2D, setMaxAngularVelocity, void, 3, 3, "(speed)") { object->getPhysics().setMaxAngularVelocity(argFloat(argv[2])); }
+ConsoleMethod(fxSceneObject2D, getMinLinearVelocity, double, 2, 2, "()") { return object->getPhysics().getMinLinearVelocity(); }
+ConsoleMethod(fxSceneObject2D, getMaxLinearVelocity, double, 2, 2, "()") { return object->getPhysics().getMaxLinearVelocity(); }
+ConsoleMethod(fxSceneObject2D, getMinAngularVelocity, double, 2, 2, "()") { return object->getPhysics().getMinAngularVelocity(); }
+ConsoleMethod(fxSceneObject2D, getMaxAngularVelocity, double, 2, 2, "()") { return object->getPhysics().getMaxAngularVelocity(); }
+
+ConsoleMethod(fxSceneObject2D, setAtRest, void, 2, 2, "() Stops all motion.") { object->getPhysics().setAtRest(); }
+ConsoleMethod(fxSceneObject2D, getAtRest, bool, 2, 2, "()") { return object->getPhysics().getAtRest(); }
+ConsoleMethod(fxSceneObject2D, setImmovable, void, 2, 2, "() Density 0: the body never moves.") { object->getPhysics().setDensity(0.0f); }
+ConsoleMethod(fxSceneObject2D, setPhysicsSuppress, void, 3, 3, "(flag)") { object->getPhysics().setPhysicsSuppress(argBool(argv[2])); }
+ConsoleMethod(fxSceneObject2D, getPhysicsSuppress, bool, 2, 2, "()") { return object->getPhysics().getPhysicsSuppress(); }
+
+ConsoleMethod(fxSceneObject2D, setFriction, void, 3, 3, "(friction) 0 or more.")
+{
+   float value = argFloat(argv[2]);
+   if (value < 0.0f)
+      Con::error("fxSceneObject2D::setDynamicFriction() - Cannot have negative friction! (%f)", value);
+   else
+      object->getPhysics().setFriction(value);
+}
+ConsoleMethod(fxSceneObject2D, setRestitution, void, 3, 3, "(restitution) 0 to 1.")
+{
+   float value = argFloat(argv[2]);
+   if (value < 0.0f || value > 1.0f)
+      Con::error("fxSceneObject2D::setRestitution() - Restitution must be in the range (0->1)! (%f)", value);
+   else
+      object->getPhysics().setRestitution(value);
+}
+ConsoleMethod(fxSceneObject2D, setRelaxation, void, 3, 3, "(relaxation) 0 or more.")
+{
+   float value = argFloat(argv[2]);
+   if (value < 0.0f)
+      Con::error("fxSceneObject2D::setRelaxation() - Invalid relaxation! (%f)", value);
+   else
+      object->getPhysics().setRelaxation(value);
+}
+ConsoleMethod(fxSceneObject2D, setDensity, void, 3, 3, "(density) 0 or more.")
+{
+   float value = argFloat(argv[2]);
+   if (value < 0.0f)
+      Con::error("fxSceneObject2D::setDensity() - Cannot have negative density! (%f)", value);
+   else
+      object->getPhysics().setDensity(value);
+}
+ConsoleMethod(fxSceneObject2D, setDamping, void, 3, 3, "(damping) 0 or more.")
+{
+   float value = argFloat(argv[2]);
+   if (value < 0.0f)
+      Con::error("fxSceneObject2D::setDamping - Invalid Damping! (%f)", value);
+   else
+      object->getPhysics().setDamping(value);
+}
+ConsoleMethod(fxSceneObject2D, getFriction, double, 2, 2, "()") { return object->getPhysics().getFriction(); }
+ConsoleMethod(fxSceneObject2D, getRestitution, double, 2, 2, "()") { return object->getPhysics().getRestitution(); }
+ConsoleMethod(fxSceneObject2D, getRelaxation, double, 2, 2, "()") { return object->getPhysics().getRelaxation(); }
+ConsoleMethod(fxSceneObject2D, getDensity, double, 2, 2, "()") { return object->getPhysics().getDensity(); }
+ConsoleMethod(fxSceneObject2D, getDamping, double, 2, 2, "()") { return object->getPhysics().getDamping(); }
