@@ -234,6 +234,41 @@ void makeJournalSeeds()
    save("journal", "session.jnl", all);
 }
 
+// ---- scenes -------------------------------------------------------------------------
+
+/// Operation bytes of the scene target: its switch takes the first byte
+/// modulo 20, the bytes after it are the operation's arguments.
+void makeSceneSeeds()
+{
+   enum : uint8_t
+   {
+      CreateObject = 0,
+      CreateScene = 1,
+      Add = 2,
+      Remove = 3,
+      Delete = 4,
+      SafeDelete = 5,
+      Mount = 6,
+      Enable = 7,
+      Position = 8,
+      Size = 9,
+      Step = 14,
+      Initialise = 13,
+   };
+   // Small values: a byte below 0x80 is half its doubled signed value.
+   const Bytes setup = {CreateScene, 0, CreateObject, 0, CreateObject, 1, CreateObject, 2, Add, 0, 0, Add, 0, 1,
+                        Enable,      2, 0,           Add,          0, 2};
+   Bytes stepping = setup;
+   ImageBuild::append(stepping, Bytes{Position, 0, 20, 20, Size, 1, 40, 8, Step, 0, 10, Step, 0, 10});
+   save("scene", "stepping.bin", stepping);
+   Bytes mounting = setup;
+   ImageBuild::append(mounting, Bytes{Mount, 1, 0, 0x0F, 2, 0, 0, Step, 0, 10, Remove, 0, Step, 0, 10});
+   save("scene", "mounting.bin", mounting);
+   Bytes deleting = setup;
+   ImageBuild::append(deleting, Bytes{SafeDelete, 0, Step, 0, 10, Delete, 1, Initialise, 0, 40, 24, 1, 1, Step, 0, 10});
+   save("scene", "deleting.bin", deleting);
+}
+
 // ---- images -------------------------------------------------------------------------
 
 /// The reader index the bitmap target takes from the first byte.
@@ -404,6 +439,7 @@ int main(int argc, char** argv)
    makeScriptSeeds(source);
    makeZipSeeds();
    makeJournalSeeds();
+   makeSceneSeeds();
    makeImageSeeds();
    makeSoundSeeds();
    return 0;

@@ -134,6 +134,9 @@ void fxSceneContainer2D::addObject(fxSceneObject2D* object)
    if (data.registered)
       return;
    data.registered = true;
+   // A stamp left by another container's queries must not hide the object
+   // from this one's.
+   data.queryStamp = 0;
    if (object->isAlwaysInScope())
    {
       data.inScopeList = true;

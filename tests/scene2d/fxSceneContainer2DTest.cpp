@@ -172,3 +172,18 @@ TEST(fxSceneContainer2D, AreaQueryFiltersAndFindsEachObjectOnce)
    for (auto* o : {plain.get(), hidden.get(), off.get(), layered.get(), touching.get(), huge.get()})
       container.removeObject(o);
 }
+
+TEST(fxSceneContainer2D, StampsOfAnotherContainerDoNotHideAnObject)
+{
+   fxSceneContainer2D first, second;
+   ASSERT_TRUE(first.initialise(nullptr, 20.0f, 16));
+   ASSERT_TRUE(second.initialise(nullptr, 20.0f, 16));
+   auto object = boxObject(0.0f, 0.0f, 10.0f, 10.0f);
+   first.addObject(object.get());
+   EXPECT_EQ(query(first, RectF(0.0f, 0.0f, 10.0f, 10.0f)).size(), 1u); // stamps the object with 1
+   first.removeObject(object.get());
+   second.addObject(object.get());
+   // The second container's first query also uses stamp 1.
+   EXPECT_EQ(query(second, RectF(0.0f, 0.0f, 10.0f, 10.0f)).size(), 1u);
+   second.removeObject(object.get());
+}
