@@ -5,6 +5,8 @@
 
 #include "console/simObjectPtr.h"
 #include "console/simFixture.h"
+#include "console/simGroup.h"
+#include "console/simManager.h"
 #include "scene2d/fxSceneGraph2D.h"
 #include "scene2d/fxSceneObject2D.h"
 #include "scene2d/fxSceneTicker.h"
@@ -19,12 +21,14 @@ protected:
    {
       auto* scene = new fxSceneGraph2D;
       EXPECT_TRUE(scene->registerSelf());
+      Sim::getRootGroup()->addMember(scene); // deleted with the object system
       return scene;
    }
    fxSceneObject2D* makeObject(fxSceneGraph2D* scene, bool enabled = true)
    {
       auto* object = new fxSceneObject2D;
       EXPECT_TRUE(object->registerSelf());
+      Sim::getRootGroup()->addMember(object);
       object->setEnabled(enabled);
       if (scene)
       {

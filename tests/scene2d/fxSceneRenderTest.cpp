@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/consoleObject.h"
+#include "console/simGroup.h"
 #include "console/simManager.h"
 #include "dgl/drawTestWindow.h"
 #include "scene2d/fxSceneGraph2D.h"
@@ -40,6 +41,7 @@ protected:
       Sim::init();
       scene = new fxSceneGraph2D;
       ASSERT_TRUE(scene->registerSelf());
+      Sim::getRootGroup()->addMember(scene); // deleted with the object system
       // World units are pixels for these tests.
       glMatrixMode(GL_PROJECTION);
       glLoadIdentity();
@@ -58,6 +60,7 @@ protected:
    {
       auto* object = new RecordingObject(&log);
       EXPECT_TRUE(object->registerSelf());
+      Sim::getRootGroup()->addMember(object);
       object->setPosition({x, y});
       object->setLayer(static_cast<int32_t>(layer));
       EXPECT_TRUE(scene->addToScene(object));
