@@ -404,6 +404,26 @@ void makeImageSeeds()
    ImageBuild::append(dbm8, paletteBytes());
    saveImage("palette.dbm", ReaderDbm, dbm8);
 }
+
+// ---- locale formatting and the maze matrix --------------------------------------------
+
+void makeAddonSeeds()
+{
+   // Locale, digits, leading zero, grouping, orders, separator, buffer size, then the text.
+   const Bytes header = {0, 2, 1, 3, 1, 1, 99, 99};
+   for (std::string_view text : {"1234567.891", "-0.125", "dddd, MMMM d, yyyy 'g' gg", "h:mm:ss tt HH"})
+   {
+      Bytes seed = header;
+      seed.insert(seed.end(), text.begin(), text.end());
+      save("fuzz_localeformat", std::string("seed") + std::to_string(seed.size()), seed);
+   }
+   // Width, height, x1, y1, x2, y2 (16 bits each), then the cells.
+   Bytes maze;
+   for (int v : {5, 5, 2, 2, 0, 0})
+      put16le(maze, static_cast<uint16_t>(v));
+   ImageBuild::append(maze, bytesOf("0 0 0 0 0 0 1 1 1 0 0 1 0 0 0 0 1 0 1 1 0 0 0 0 0"));
+   save("fuzz_maze", "serpentine", maze);
+}
 } // namespace
 
 /// The first byte picks the reader (WAV, Ogg, module), the second a module's
@@ -442,5 +462,6 @@ int main(int argc, char** argv)
    makeSceneSeeds();
    makeImageSeeds();
    makeSoundSeeds();
+   makeAddonSeeds();
    return 0;
 }

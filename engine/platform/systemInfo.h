@@ -1,0 +1,61 @@
+#pragma once
+// What the operating system tells about the machine and the process: the
+// wall clock and local time, the user's documents folder, memory use and the
+// battery.
+#include <cstdint>
+#include <string>
+
+namespace Platform
+{
+/// The wall clock: seconds since 1970-01-01 UTC and the nanoseconds after.
+struct SystemTime
+{
+   int64_t seconds = 0;
+   int32_t nanoseconds = 0;
+};
+SystemTime currentSystemTime();
+
+/// A calendar date and time of day; month 1..12, day 1..31.
+struct CalendarTime
+{
+   int year = 0;
+   int month = 0;
+   int day = 0;
+   int hour = 0;
+   int minute = 0;
+   int second = 0;
+};
+/// The local time (TZ applies) of a moment; false when the system cannot
+/// represent it.
+bool localCalendarTime(int64_t unixSeconds, CalendarTime& out);
+
+/// XDG_DOCUMENTS_DIR of the user's "user-dirs.dirs", else "~/Documents";
+/// empty when HOME is not set. The folder is not created.
+std::string getUserDocumentsFolder();
+
+/// Memory counters of this process; sizes in bytes.
+struct ProcessMemory
+{
+   uint64_t pageFaults = 0;
+   uint64_t peakResident = 0;
+   uint64_t resident = 0;
+   uint64_t virtualSize = 0;
+   uint64_t peakVirtualSize = 0;
+};
+bool getProcessMemory(ProcessMemory& out);
+
+enum class PowerState
+{
+   Unknown,
+   OnBattery,
+   NoBattery,
+   Charging,
+   Charged,
+};
+struct PowerInfo
+{
+   PowerState state = PowerState::Unknown;
+   int percent = -1; ///< -1 when not known
+};
+PowerInfo getPowerInfo();
+} // namespace Platform
