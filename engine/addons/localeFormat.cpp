@@ -312,7 +312,7 @@ const LocaleInfo* find(uint32_t lcid)
 
 bool isValid(uint32_t lcid)
 {
-   return find(lcid) != nullptr;
+   return findInTable(lcid) != nullptr;
 }
 
 uint32_t groupingValue(const char* grouping)

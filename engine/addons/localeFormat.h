@@ -52,6 +52,8 @@ struct LocaleInfo
 /// The record for this identifier (0 and UserDefault give the user's
 /// default), or null when the table does not hold it.
 const LocaleInfo* find(uint32_t lcid);
+/// Whether the table holds this identifier (the user default's stand-ins
+/// 0 and UserDefault do not count).
 bool isValid(uint32_t lcid);
 /// The locale named by LC_ALL, else LANG (language_TERRITORY, any encoding
 /// suffix ignored), else en-US.

@@ -3,10 +3,16 @@
 // a memory report and two small numeric helpers.
 #include "addons/systemFunctions.h"
 
+#include <cmath>
 #include <limits>
 #include <vector>
 
 #include "addons/localeFormat.h"
+#include "addons/volumeControl.h"
+#include "core/resManager.h"
+#include "math/mTextScan.h"
+#include "platform/platform.h"
+#include "platform/platformFile.h"
 
 namespace
 {

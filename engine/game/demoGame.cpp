@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 
+#include "addons/volumeControl.h"
 #include "audio/audio.h"
 #include "console/codeBlock.h"
 #include "console/console.h"
@@ -155,6 +156,7 @@ bool DemoGame::initLibraries()
    resources->registerExtension(".gft", GFont::loadCache);
    Con::init();
    Con::addOutputListener(printToStandardOutput);
+   CVolumeControl::create();
    RemoteConsoleServer::create();
    TelnetDebugger::create();
    detectProcessor();
@@ -233,6 +235,7 @@ void DemoGame::shutdownLibraries()
    Audio::shutdownDriver();
    Video::destroy();
    platformShutdown();
+   CVolumeControl::destroy();
    TelnetDebugger::destroy();
    RemoteConsoleServer::destroy();
    ResourceManager::get()->purgeResources();

@@ -104,8 +104,9 @@ void alertOK(const char* caption, const char* text);
 bool alertRetry(const char* caption, const char* text);
 
 // ---- process-level services ---------------------------------------------------
-/// Starts the desktop's browser on an http:// or https:// URL (other schemes
-/// are refused with a console error); true when it was started.
+/// Starts the desktop's browser on an http:// or https:// URL, or its mail
+/// program on a mailto: address (other schemes are refused with a console
+/// error); true when it was started.
 bool openWebBrowser(const char* url);
 
 /// True when this process now owns the instance lock named after the title;

@@ -83,10 +83,14 @@ TEST(LocaleTable, EnglishUSHasTheDocumentedSettings)
 
 TEST(LocaleTable, WesternLocalesAreValidOthersAreNot)
 {
-   for (uint32_t lcid : {0x409u, 0x809u, 0x407u, 0x40Cu, 0xC0Au, 0x410u, 0x413u, 0x416u, 0x400u, 0u})
+   for (uint32_t lcid : {0x409u, 0x809u, 0x407u, 0x40Cu, 0xC0Au, 0x410u, 0x413u, 0x416u})
       EXPECT_TRUE(isValid(lcid)) << std::hex << lcid;
-   for (uint32_t lcid : {0x411u, 0x10409u, 0xFFFFu, 0x9u})
+   for (uint32_t lcid : {0x411u, 0x10409u, 0xFFFFu, 0x9u, 0x400u, 0u})
       EXPECT_FALSE(isValid(lcid)) << std::hex << lcid;
+   // The user default's stand-ins still find a locale.
+   EXPECT_NE(find(0), nullptr);
+   EXPECT_NE(find(0x400), nullptr);
+   EXPECT_EQ(find(0x10409), nullptr);
 }
 
 TEST(LocaleTable, UserDefaultFollowsLcAllThenLang)

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 TEST(WebBrowser, OnlyWebAddressesAreOpened)
 {
-   const char* refused[] = {"file:///etc/passwd", "javascript:alert(1)", "mailto:a@b.c", "httpx://a", "",
+   const char* refused[] = {"file:///etc/passwd", "javascript:alert(1)", "mailtox:a@b.c", "httpx://a", "",
       "http://a\nb", "/usr/bin/xterm"};
    for (const char* url : refused)
    {

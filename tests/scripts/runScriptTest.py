@@ -40,7 +40,11 @@ runs there headless, and what it printed or wrote is compared:
                      with the game folder as its one argument, to make the
                      files a case needs (sounds, say); it fails the case by
                      exiting non-zero
-    "env":           {"NAME": "value"} set for the player (after the defaults)
+    "env":           {"NAME": "value"} set in the player's environment, after
+                     the defaults every case gets (LC_ALL=C and TZ=UTC, so
+                     that dates, times and the user's locale do not depend on
+                     the machine); "{game}" in a value is the game folder and
+                     "{PATH}" the inherited search path
     "capture":       true: the player's sound goes to "capture.wav" in the
                      game folder (OpenAL Soft's wave device at 44100 Hz,
                      stereo, 16 bits) instead of the silent null device that
@@ -144,7 +148,6 @@ def main():
                         "[wave]\nfile = capture.wav\n")
             env["ALSOFT_DRIVERS"] = "wave"
             env["ALSOFT_CONF"] = conf
-        env.update(case.get("env", {}))
         if "prepare" in case:
             prepared = subprocess.run([sys.executable, "-B", os.path.join(case_dir, case["prepare"]), game],
                                       capture_output=True, timeout=120)
@@ -154,6 +157,11 @@ def main():
                 return 1
         env["XDG_DATA_HOME"] = os.path.join(work, "data")
         env["XDG_RUNTIME_DIR"] = work
+        env["LC_ALL"] = "C"
+        env["TZ"] = "UTC"
+        inherited_path = env.get("PATH", "")
+        for name, value in case.get("env", {}).items():
+            env[name] = value.replace("{game}", game).replace("{PATH}", inherited_path)
         port = str(case.get("port") or (free_port() if "client" in case else ""))
         args = [a.replace("{port}", port) for a in case.get("args", [])]
         client = None

@@ -1,6 +1,7 @@
-// Opens web pages with the desktop's own handler. The URL is handed over as
-// one argument (no shell), and only web addresses are accepted, so a script
-// cannot make this start programs or open local files.
+// Opens web pages and mail addresses with the desktop's own handler. The URL
+// is handed over as one argument (no shell), and only web and mail addresses
+// are accepted, so a script cannot make this start programs or open local
+// files.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -37,7 +38,7 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix)
 
 bool isWebUrl(std::string_view url)
 {
-   if (!startsWithNoCase(url, "http://") && !startsWithNoCase(url, "https://"))
+   if (!startsWithNoCase(url, "http://") && !startsWithNoCase(url, "https://") && !startsWithNoCase(url, "mailto:"))
       return false;
    return std::none_of(url.begin(), url.end(), [](char c) {
       auto u = static_cast<unsigned char>(c);
@@ -60,7 +61,7 @@ bool openWebBrowser(const char* url)
 {
    if (!url || !isWebUrl(url))
    {
-      Con::error("openWebBrowser: only http:// and https:// addresses can be opened (%s)", url ? url : "");
+      Con::error("openWebBrowser: only http://, https:// and mailto: addresses can be opened (%s)", url ? url : "");
       return false;
    }
 

@@ -11,6 +11,7 @@
 #include "platform/inputEvents.h"
 #include "platform/posix/posixProcess.h"
 #include "platform/posix/terminalConsole.h"
+#include "platform/systemMixer.h"
 #include "platform/sdl/sdlPlatformState.h"
 #include "platform/zaEventList.h"
 
@@ -357,6 +358,7 @@ void process()
    if (TerminalConsole* console = TerminalConsole::get())
       console->process();
    reapChildProcesses();
+   pollSystemMixer();
    if (!s.eventsStarted)
       return;
 
