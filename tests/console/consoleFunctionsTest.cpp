@@ -165,7 +165,7 @@ TEST(ConsoleFunctions, WebPagesOpenOnlyWebAddresses)
 {
    ConsoleCapture capture;
    Con::call({"gotoWebPage", "file:///etc/passwd"});
-   EXPECT_NE(capture.text().find("only http:// and https:// addresses"), std::string::npos) << capture.text();
+   EXPECT_NE(capture.text().find("only http://, https:// and mailto: addresses"), std::string::npos) << capture.text();
 }
 
 TEST_F(ConsoleFunctionsTest, PackageFunctionsActivateAndDeactivate)
