@@ -4,11 +4,19 @@
 #include "addons/systemFunctions.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 #include "addons/localeFormat.h"
 #include "addons/volumeControl.h"
+#include "console/console.h"
+#include "core/resManager.h"
+#include "core/strConvert.h"
+#include "math/mTextScan.h"
+#include "platform/platform.h"
+#include "platform/platformFile.h"
 #include "core/resManager.h"
 #include "math/mTextScan.h"
 #include "platform/platform.h"
@@ -115,3 +123,165 @@ int32_t clampToInt(uint64_t value)
    return static_cast<int32_t>(value > Largest ? Largest : value);
 }
 } // namespace SystemFunctions
+
+// ---- script face ---------------------------------------------------------------------
+
+namespace
+{
+const char* returnText(std::string_view text)
+{
+   char* out = Con::returnBuffer(text.size() + 1);
+   std::memcpy(out, text.data(), text.size());
+   out[text.size()] = 0;
+   return out;
+}
+
+const char* dateTimeResult(int a, int b, int c)
+{
+   return returnText(StrConvert::formatString("%d %d %d", a, b, c));
+}
+
+Platform::CalendarTime localNow()
+{
+   Platform::CalendarTime now;
+   Platform::localCalendarTime(Platform::currentSystemTime().seconds, now);
+   return now;
+}
+} // namespace
+
+// Local date "year month day".
+ConsoleFunction(CurrentDate, const char*, 1, 1, "")
+{
+   Platform::CalendarTime now = localNow();
+   return dateTimeResult(now.year, now.month, now.day);
+}
+
+// Local time "hour minute second".
+ConsoleFunction(CurrentTime, const char*, 1, 1, "")
+{
+   Platform::CalendarTime now = localNow();
+   return dateTimeResult(now.hour, now.minute, now.second);
+}
+
+// The current UTC time as a Windows file time, "high low" (signed halves).
+ConsoleFunction(getRawSystemTime, const char*, 1, 1, "")
+{
+   SystemFunctions::FileTime stamp = SystemFunctions::fileTimeFromUnix(Platform::currentSystemTime());
+   return returnText(StrConvert::formatString("%d %d", static_cast<int32_t>(stamp.high), static_cast<int32_t>(stamp.low)));
+}
+
+// A raw time (or now) as the user's short date and time in local time.
+ConsoleFunction(getFormattedSystemTime, const char*, 1, 2, "")
+{
+   int64_t seconds = Platform::currentSystemTime().seconds;
+   if ((argc > 1))
+   {
+      // A half the text does not hold reads as 0.
+      int32_t halves[2] = {0, 0};
+      Math::scanInts(argv[1], halves);
+      seconds = SystemFunctions::unixSecondsFromFileTime(
+         {static_cast<uint32_t>(halves[0]), static_cast<uint32_t>(halves[1])});
+   }
+   return returnText(SystemFunctions::formattedLocalTime(seconds));
+}
+
+ConsoleFunction(GetFullPathName, const char*, 2, 2, "")
+{
+   return returnText(SystemFunctions::fullPathName(argv[1], Platform::getCurrentDirectory()));
+}
+
+// The system has no shared writable documents folder: the game's data folder
+// stands in for it.
+ConsoleFunction(GetCommonDocumentsFolder, const char*, 0, 0, "")
+{
+   ResourceManager* resources = ResourceManager::get();
+   return resources ? returnText(resources->userDataDirectory()) : "";
+}
+
+ConsoleFunction(GetUserDocumentsFolder, const char*, 0, 0, "")
+{
+   return returnText(Platform::getUserDocumentsFolder());
+}
+
+// Web and mail addresses only, handed to the desktop's opener.
+ConsoleFunction(openUrlInBrowser, bool, 2, 2, "")
+{
+   return openWebBrowser(argv[1]);
+}
+
+// Non-zero shows the hand cursor, zero the arrow.
+ConsoleFunction(SetHandWinCursor, void, 2, 2, "")
+{
+   Platform::setAppCursor(StrConvert::toInt(argv[1]) ? 1 : 0);
+}
+
+// Master volume 0..100; -1 when there is no mixer.
+ConsoleFunction(GetSystemVolume, int32_t, 1, 1, "")
+{
+   CVolumeControl* control = CVolumeControl::get();
+   return control ? control->getVolume() : -1;
+}
+
+ConsoleFunction(SetSystemVolume, int32_t, 2, 2, "")
+{
+   CVolumeControl* control = CVolumeControl::get();
+   return control ? control->setVolume(StrConvert::toInt(argv[1])) : -1;
+}
+
+// 1 sound on, 0 muted, -1 no mixer.
+ConsoleFunction(GetSystemSoundOn, int32_t, 1, 1, "")
+{
+   CVolumeControl* control = CVolumeControl::get();
+   return control ? control->getSoundOn() : -1;
+}
+
+ConsoleFunction(SetSystemSoundOn, int32_t, 2, 2, "")
+{
+   CVolumeControl* control = CVolumeControl::get();
+   return control ? control->setSoundOn(StrConvert::toBool(argv[1])) : -1;
+}
+
+// The battery flags: 1 high, 2 low, 4 critical, +8 charging, 128 no battery,
+// 255 unknown.
+ConsoleFunction(GetSystemPowerStatus, int32_t, 0, 0, "")
+{
+   return SystemFunctions::batteryFlag(Platform::getPowerInfo());
+}
+
+// Prints the process's memory counters; returns the resident size in bytes.
+ConsoleFunction(dumpUsedMemory, int32_t, 0, 0, "")
+{
+   Platform::ProcessMemory memory;
+   if (!Platform::getProcessMemory(memory))
+      return 0;
+   using SystemFunctions::clampToInt;
+   static constexpr const char* Separator = "\n==============================================\n";
+   Con::print("%s", Separator);
+   Con::print("\tPageFaultCount: %d\n", clampToInt(memory.pageFaults));
+   Con::print("\tPeakWorkingSetSize: %d K\n", clampToInt(memory.peakResident / 1024));
+   Con::print("\tWorkingSetSize: %d K\n", clampToInt(memory.resident / 1024));
+   // The system has no paged and non-paged pools.
+   Con::print("\tQuotaPeakPagedPoolUsage: %d\n", 0);
+   Con::print("\tQuotaPagedPoolUsage: %d\n", 0);
+   Con::print("\tQuotaPeakNonPagedPoolUsage: %d\n", 0);
+   Con::print("\tQuotaNonPagedPoolUsage: %d\n", 0);
+   Con::print("\tPagefileUsage: %d K\n", clampToInt(memory.virtualSize / 1024));
+   Con::print("\tPeakPagefileUsage: %d K\n", clampToInt(memory.peakVirtualSize / 1024));
+   Con::print("%s", Separator);
+   return clampToInt(memory.resident);
+}
+
+// "x y" with no decimals; halves round to even, as the C library prints them.
+ConsoleFunction(vectorTrunc2D, const char*, 2, 2, "")
+{
+   // A number the text does not hold reads as 0.
+   float values[2] = {0.0f, 0.0f};
+   Math::scanFloats(argv[1], values);
+   return returnText(StrConvert::formatString("%.0f %.0f", static_cast<double>(values[0]), static_cast<double>(values[1])));
+}
+
+// Nearest whole number, halves away from zero.
+ConsoleFunction(mRound, double, 2, 2, "")
+{
+   return std::round(StrConvert::toFloat(argv[1]));
+}

@@ -1,0 +1,264 @@
+#include "addons/zaAddFunc.h"
+
+#include <cctype>
+#include <cstring>
+#include <string_view>
+#include <string>
+
+#include "console/console.h"
+#include "console/simManager.h"
+#include "console/simGroup.h"
+#include "console/simSet.h"
+#include "core/stringTable.h"
+#include "core/strConvert.h"
+
+IMPLEMENT_CONOBJECT(zaAddFunc);
+
+namespace
+{
+/// Room the Windows formatting calls were given, with the terminating zero.
+constexpr size_t NumberCapacity = 100;
+constexpr size_t FormatedCurrencyCapacity = 50;
+constexpr size_t DateCapacity = 256;
+constexpr size_t TimeCapacity = 100;
+/// Separators keep up to 3 characters, the currency symbol up to 14.
+constexpr size_t MaxSeparator = 3;
+
+/// A C scan of "%x": blanks, an optional sign and "0x", then hex digits.
+bool scanHex(const char* text, uint32_t& value)
+{
+   const char* p = text;
+   while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+      ++p;
+   bool negative = *p == '-';
+   if (*p == '-' || *p == '+')
+      ++p;
+   if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && std::isxdigit(static_cast<unsigned char>(p[2])))
+      p += 2;
+   if (!std::isxdigit(static_cast<unsigned char>(*p)))
+      return false;
+   uint32_t result = 0;
+   for (; std::isxdigit(static_cast<unsigned char>(*p)); ++p)
+   {
+      char c = *p;
+      uint32_t digit = c <= '9' ? static_cast<uint32_t>(c - '0') : static_cast<uint32_t>((c | 0x20) - 'a' + 10);
+      result = result * 16 + digit;
+   }
+   value = negative ? 0u - result : result;
+   return true;
+}
+
+const Locale::LocaleInfo& localeOf(uint32_t lcid)
+{
+   const Locale::LocaleInfo* info = Locale::find(lcid);
+   return info ? *info : Locale::userDefault();
+}
+
+/// Year, month and day from a method's arguments.
+Locale::Date dateOf(const char** argv)
+{
+   return {StrConvert::toInt(argv[2]), StrConvert::toInt(argv[3]), StrConvert::toInt(argv[4])};
+}
+
+bool derivesFrom(const SimObject* object, const AbstractClassRep* base)
+{
+   for (const AbstractClassRep* rep = object ? object->classRecord() : nullptr; rep; rep = rep->parentClass())
+      if (rep == base)
+         return true;
+   return false;
+}
+
+/// Script objects of another class can share the class's namespace; the
+/// methods act only on real zaAddFunc objects.
+bool isAddFunc(zaAddFunc* object)
+{
+   return dynamic_cast<zaAddFunc*>(static_cast<SimObject*>(object)) != nullptr;
+}
+
+const char* returnText(std::string_view text)
+{
+   char* out = Con::returnBuffer(text.size() + 1);
+   std::memcpy(out, text.data(), text.size());
+   out[text.size()] = 0;
+   return out;
+}
+} // namespace
+
+bool zaAddFunc::setLocaleName(const char* primary, const char* sub, const char* sort)
+{
+   uint32_t p = 0, s = 0, o = 0;
+   bool known = false;
+   if (scanHex(primary, p) && scanHex(sub, s) && scanHex(sort, o))
+   {
+      const uint32_t lcid = ((o & 0xFFFF) << 16) | (((s << 10) | p) & 0xFFFF);
+      known = Locale::isValid(lcid);
+      if (known)
+         locale = lcid;
+   }
+   if (!known)
+      locale = Locale::UserDefault;
+   formats.push_back(Locale::numberFormatOf(localeOf(locale)));
+   currentFormat = static_cast<int32_t>(formats.size() - 1);
+   return known;
+}
+
+Locale::NumberFormat zaAddFunc::currentNumberFormat() const
+{
+   if (currentFormat >= 0 && static_cast<size_t>(currentFormat) < formats.size())
+      return formats[static_cast<size_t>(currentFormat)];
+   return {};
+}
+
+// ---- script face ---------------------------------------------------------------------
+
+// "0" the locale was set, "1" the user default was taken instead.
+ConsoleMethod(zaAddFunc, SetLocaleName, const char*, 5, 5, "obj.SetLocaleName(primaryLanguage, subLanguage, sortId)")
+{
+   if (!isAddFunc(object))
+      return "";
+   return object->setLocaleName(argv[2], argv[3], argv[4]) ? "0" : "1";
+}
+
+// Appends a number format read from the fields of the named object; a field
+// whose name the engine has never seen keeps the current format's value.
+ConsoleMethod(zaAddFunc, SetLocaleNumberFormat, const char*, 3, 3, "obj.SetLocaleNumberFormat(formatObject)")
+{
+   if (!isAddFunc(object))
+      return "";
+   SimObject* source = Sim::lookupObject(argv[2]);
+   if (!source)
+      return "0";
+   Locale::NumberFormat format = object->currentNumberFormat();
+   // Looked up, never interned: a name no script has used stays unknown.
+   auto field = [&](const char* name) -> const char* {
+      InternedString key = StringTable::instance()->find(name);
+      return key ? source->getFieldText(key) : nullptr;
+   };
+   auto number = [&](const char* name, uint32_t& out) {
+      if (const char* text = field(name))
+         out = static_cast<uint32_t>(StrConvert::toInt(text));
+   };
+   auto separator = [&](const char* name, std::string& out) {
+      if (const char* text = field(name))
+         out = std::string(text).substr(0, MaxSeparator);
+   };
+   number("NumDigits", format.numDigits);
+   number("LeadingZero", format.leadingZero);
+   separator("lpDecimalSep", format.decimalSep);
+   separator("lpThousandSep", format.thousandSep);
+   number("NegativeOrder", format.negativeOrder);
+   number("Grouping", format.grouping);
+   object->formats.push_back(format);
+   return returnText(StrConvert::fromInt(static_cast<int32_t>(object->formats.size() - 1)));
+}
+
+// The number in the current format, or in the format of the given index.
+ConsoleMethod(zaAddFunc, LocaleNumber, const char*, 3, 4, "obj.LocaleNumber(number[, formatIndex])")
+{
+   if (!isAddFunc(object))
+      return "";
+   const int32_t index = (argc > 3) ? StrConvert::toInt(argv[3]) : object->currentFormat;
+   if (index < 0 || static_cast<size_t>(index) >= object->formats.size())
+      return "";
+   return returnText(
+      Locale::formatNumber(argv[2], object->formats[static_cast<size_t>(index)], NumberCapacity));
+}
+
+ConsoleMethod(zaAddFunc, LocaleCurrency, const char*, 3, 3, "obj.LocaleCurrency(number)")
+{
+   if (!isAddFunc(object))
+      return "";
+   return returnText(
+      Locale::formatCurrency(argv[2], Locale::currencyFormatOf(localeOf(object->locale)), NumberCapacity));
+}
+
+// The locale's currency form with the given digits after the point.
+ConsoleMethod(zaAddFunc, LocaleCurrencyFormated, const char*, 4, 4, "obj.LocaleCurrencyFormated(number, digits)")
+{
+   if (!isAddFunc(object))
+      return "";
+   Locale::CurrencyFormat format = Locale::currencyFormatOf(localeOf(object->locale));
+   format.numDigits = static_cast<uint32_t>(StrConvert::toInt(argv[3]));
+   return returnText(Locale::formatCurrency(argv[2], format, FormatedCurrencyCapacity));
+}
+
+ConsoleMethod(zaAddFunc, LocaleLongDate, const char*, 5, 5, "obj.LocaleLongDate(year, month, day)")
+{
+   if (!isAddFunc(object))
+      return "";
+   const Locale::LocaleInfo& info = localeOf(object->locale);
+   return returnText(Locale::formatDate(info, dateOf(argv), info.longDate, DateCapacity));
+}
+
+ConsoleMethod(zaAddFunc, LocaleShortDate, const char*, 5, 5, "obj.LocaleShortDate(year, month, day)")
+{
+   if (!isAddFunc(object))
+      return "";
+   const Locale::LocaleInfo& info = localeOf(object->locale);
+   return returnText(Locale::formatDate(info, dateOf(argv), info.shortDate, DateCapacity));
+}
+
+ConsoleMethod(zaAddFunc, LocaleCustomDate, const char*, 6, 6, "obj.LocaleCustomDate(year, month, day, picture)")
+{
+   if (!isAddFunc(object))
+      return "";
+   return returnText(Locale::formatDate(localeOf(object->locale), dateOf(argv), argv[5], DateCapacity));
+}
+
+// Times always use the user's default locale.
+ConsoleMethod(zaAddFunc, LocaleTime, const char*, 5, 5, "obj.LocaleTime(hour, minute, second)")
+{
+   if (!isAddFunc(object))
+      return "";
+   const Locale::LocaleInfo& info = Locale::userDefault();
+   const Locale::Time time{StrConvert::toInt(argv[2]), StrConvert::toInt(argv[3]), StrConvert::toInt(argv[4])};
+   return returnText(Locale::formatTime(info, time, info.timeFormat, TimeCapacity));
+}
+
+// "0" stored, "1" the cells text does not hold width x height numbers.
+ConsoleMethod(zaAddFunc, MazeMatrixSet, const char*, 5, 5, "obj.MazeMatrixSet(width, height, cells)")
+{
+   if (!isAddFunc(object))
+      return "";
+   return object->maze.set(StrConvert::toInt(argv[2]), StrConvert::toInt(argv[3]), argv[4]) ? "0" : "1";
+}
+
+// The path "x1 y1 ... x2 y2", or "1" no path, "2" same cell, "3" bad target.
+ConsoleMethod(zaAddFunc, MazeMatrixFind, const char*, 6, 6, "obj.MazeMatrixFind(x1, y1, x2, y2)")
+{
+   if (!isAddFunc(object))
+      return "";
+   return returnText(object->maze.find(StrConvert::toInt(argv[2]), StrConvert::toInt(argv[3]), StrConvert::toInt(argv[4]), StrConvert::toInt(argv[5])));
+}
+
+// Names of the GUI profiles, each followed by a blank.
+ConsoleMethod(zaAddFunc, GEditGetProfiles, const char*, 2, 2, "obj.GEditGetProfiles()")
+{
+   if (!isAddFunc(object))
+      return "";
+   AbstractClassRep* profileClass = AbstractClassRep::findClassRep("GuiControlProfile");
+   SimGroup* group = Sim::getGuiDataGroup();
+   if (!profileClass || !group)
+      return "";
+   std::string names;
+   for (SimObject* member : *group)
+      if (derivesFrom(member, profileClass))
+      {
+         const char* name = member->getName();
+         names += name ? name : "";
+         names += ' ';
+      }
+   return returnText(names);
+}
+
+// Registered for the method name alone: scripts call
+// zaAddFunc::MazeMatrixClear() from inside a method of the object, and it
+// acts on the object whose method runs. Called as a method it fails the
+// argument count.
+static const char* zaAddFuncMazeMatrixClear(SimObject* self, int, const char**)
+{
+   auto* object = dynamic_cast<zaAddFunc*>(self);
+   return object && object->maze.clear() ? "0" : "1";
+}
+static ConsoleConstructor sMazeMatrixClear("zaAddFunc", "MazeMatrixClear", zaAddFuncMazeMatrixClear,
+   "zaAddFunc::MazeMatrixClear() from a method of the object", 1, 1);
