@@ -37,12 +37,17 @@ void startEngine()
    // Several targets may run at once; each gets its own folder, in memory
    // when the machine has a memory file system: the zip and journal targets
    // write a file every run, and a disk-backed temporary folder makes that
-   // cost more than the run itself.
+   // cost more than the run itself. A run that ends in a finding never gets
+   // to remove it, so a runner may name the folder to put it in
+   // (FUZZ_WORK_DIR) and remove that itself.
    std::random_device seed;
    std::error_code error;
    std::filesystem::path base = "/dev/shm";
-   if (!std::filesystem::is_directory(base, error))
+   if (const char* runnerFolder = std::getenv("FUZZ_WORK_DIR"))
+      base = runnerFolder;
+   else if (!std::filesystem::is_directory(base, error))
       base = std::filesystem::temp_directory_path();
+   std::filesystem::create_directories(base, error);
    do
       sWorkFolder = base / ("engine-fuzz-" + std::to_string(seed()));
    while (!std::filesystem::create_directory(sWorkFolder));

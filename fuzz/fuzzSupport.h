@@ -12,7 +12,8 @@
 namespace FuzzSupport
 {
 /// Safe to call from every run; only the first call does the work. With
-/// FUZZ_ECHO_CONSOLE set in the environment, console output goes to stderr.
+/// FUZZ_ECHO_CONSOLE set in the environment, console output goes to stderr;
+/// FUZZ_WORK_DIR names the folder the private folder is made in.
 void startEngine();
 
 /// The absolute path of a file in the private folder.

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/codeBlock.h"
@@ -66,6 +67,10 @@ void makeScriptSeeds(const fs::path& source)
    std::vector<Bytes> scripts;
    for (const char* line : kScriptLines)
       scripts.push_back(bytesOf(line));
+   // Tokens past the scanner's 4,095-byte limit, and one just under it.
+   scripts.push_back(bytesOf("%s = \"" + std::string(5000, 'x') + "\";\necho(%s);\n"));
+   scripts.push_back(bytesOf("$" + std::string(4200, 'v') + " = 1;\n"));
+   scripts.push_back(bytesOf("%t = \"" + std::string(4090, 'y') + "\" @ 'tag';\n"));
    for (const char* folder : {"tests/scripts", "games"})
    {
       std::error_code ec;
@@ -93,9 +98,18 @@ void makeScriptSeeds(const fs::path& source)
 
 struct ZipMember
 {
+   ZipMember(std::string name_, std::string content_, bool deflate_ = false)
+      : name(std::move(name_)), content(std::move(content_)), deflate(deflate_)
+   {
+   }
+
    std::string name;
    std::string content;
    bool deflate = false;
+   /// Sizes and checksum left to a descriptor after the data (flag bit 3).
+   bool descriptor = false;
+   std::string extra;
+   std::string comment;
 };
 
 Bytes rawDeflate(const std::string& content)
@@ -113,9 +127,20 @@ Bytes rawDeflate(const std::string& content)
    return out;
 }
 
-/// An archive as the common tools write one: local headers with their data,
-/// the central directory, the end record without a comment.
-Bytes zipArchive(const std::vector<ZipMember>& members)
+/// An extra field block: one field of a given id holding the bytes.
+std::string extraField(uint16_t id, const std::string& bytes)
+{
+   Bytes field;
+   put16le(field, id);
+   put16le(field, static_cast<uint32_t>(bytes.size()));
+   ImageBuild::append(field, bytesOf(bytes));
+   return std::string(field.begin(), field.end());
+}
+
+/// An archive as the common tools write one: local headers with their data
+/// (and descriptors), the central directory, the end record and its
+/// comment.
+Bytes zipArchive(const std::vector<ZipMember>& members, const std::string& archiveComment = "")
 {
    Bytes out, directory;
    for (const ZipMember& m : members)
@@ -125,40 +150,53 @@ Bytes zipArchive(const std::vector<ZipMember>& members)
          crc32(0, reinterpret_cast<const Bytef*>(m.content.data()), static_cast<uInt>(m.content.size())));
       const uint32_t offset = static_cast<uint32_t>(out.size());
       const uint16_t method = m.deflate ? 8 : 0;
+      const uint16_t flags = m.descriptor ? 8 : 0;
       const auto nameLength = static_cast<uint16_t>(m.name.size());
+      const auto packed = static_cast<uint32_t>(data.size());
+      const auto plain = static_cast<uint32_t>(m.content.size());
 
       put32le(out, 0x04034b50);
       put16le(out, 20);
-      put16le(out, 0);
+      put16le(out, flags);
       put16le(out, method);
       put16le(out, 0);
       put16le(out, 0x21);
-      put32le(out, crc);
-      put32le(out, static_cast<uint32_t>(data.size()));
-      put32le(out, static_cast<uint32_t>(m.content.size()));
+      put32le(out, m.descriptor ? 0 : crc);
+      put32le(out, m.descriptor ? 0 : packed);
+      put32le(out, m.descriptor ? 0 : plain);
       put16le(out, nameLength);
-      put16le(out, 0);
+      put16le(out, static_cast<uint32_t>(m.extra.size()));
       ImageBuild::append(out, bytesOf(m.name));
+      ImageBuild::append(out, bytesOf(m.extra));
       ImageBuild::append(out, data);
+      if (m.descriptor)
+      {
+         put32le(out, 0x08074b50);
+         put32le(out, crc);
+         put32le(out, packed);
+         put32le(out, plain);
+      }
 
       put32le(directory, 0x02014b50);
       put16le(directory, 20);
       put16le(directory, 20);
-      put16le(directory, 0);
+      put16le(directory, flags);
       put16le(directory, method);
       put16le(directory, 0);
       put16le(directory, 0x21);
       put32le(directory, crc);
-      put32le(directory, static_cast<uint32_t>(data.size()));
-      put32le(directory, static_cast<uint32_t>(m.content.size()));
+      put32le(directory, packed);
+      put32le(directory, plain);
       put16le(directory, nameLength);
-      put16le(directory, 0);
-      put16le(directory, 0);
+      put16le(directory, static_cast<uint32_t>(m.extra.size()));
+      put16le(directory, static_cast<uint32_t>(m.comment.size()));
       put16le(directory, 0);
       put16le(directory, 0);
       put32le(directory, 0);
       put32le(directory, offset);
       ImageBuild::append(directory, bytesOf(m.name));
+      ImageBuild::append(directory, bytesOf(m.extra));
+      ImageBuild::append(directory, bytesOf(m.comment));
    }
    const uint32_t directoryOffset = static_cast<uint32_t>(out.size());
    ImageBuild::append(out, directory);
@@ -169,8 +207,23 @@ Bytes zipArchive(const std::vector<ZipMember>& members)
    put16le(out, static_cast<uint16_t>(members.size()));
    put32le(out, static_cast<uint32_t>(directory.size()));
    put32le(out, directoryOffset);
-   put16le(out, 0);
+   put16le(out, static_cast<uint32_t>(archiveComment.size()));
+   ImageBuild::append(out, bytesOf(archiveComment));
    return out;
+}
+
+/// Printable text that barely compresses, so that its deflated form is
+/// about as long as the text.
+std::string varied(size_t length)
+{
+   std::string text(length, ' ');
+   uint32_t state = 12345;
+   for (char& c : text)
+   {
+      state = state * 1103515245u + 12345u;
+      c = static_cast<char>(' ' + (state >> 16) % 95);
+   }
+   return text;
 }
 
 void makeZipSeeds()
@@ -184,6 +237,24 @@ void makeZipSeeds()
    save("zip", "folders.zip",
         zipArchive({{"data/", "", false}, {"data\\sub\\a.png", "png", false}, {"b.cs", text, true}}));
    save("zip", "empty.zip", zipArchive({}));
+
+   // Members past the inflater's and the stored window's 4 KB refills.
+   const std::string big = varied(20000);
+   save("zip", "large-stored.zip", zipArchive({{"big.txt", big, false}, {"tail.cs", text, false}}));
+   save("zip", "large-deflated.zip", zipArchive({{"big.txt", big, true}, {"tail.cs", text, true}}));
+   ZipMember described("described.cs", varied(6000), true);
+   described.descriptor = true;
+   ZipMember storedDescribed("stored-described.txt", text);
+   storedDescribed.descriptor = true;
+   save("zip", "descriptor.zip", zipArchive({described, storedDescribed, {"after.txt", text, false}}));
+   ZipMember extras("extras.cs", text, true);
+   extras.extra = extraField(0x5455, std::string("\x03\x00\x00\x00\x00\x00\x00\x00\x00", 9)) +
+                  extraField(0x7875, std::string("\x01\x04\xe8\x03\x00\x00\x04\xe8\x03\x00\x00", 11));
+   extras.comment = "member comment";
+   ZipMember commented("commented.txt", big.substr(0, 5000));
+   commented.comment = std::string(300, 'c');
+   save("zip", "extras.zip", zipArchive({extras, commented}));
+   save("zip", "archive-comment.zip", zipArchive({{"main.cs", text, true}}, "an archive comment"));
 }
 
 // ---- journals -----------------------------------------------------------------------
@@ -309,6 +380,48 @@ Bytes paletteBytes()
    return written([&](Stream& s) { return palette.write(s); });
 }
 
+/// PNG layouts the engine's writer never makes: every branch of the reader's
+/// choice of format, with correct checksums.
+void makePngVariantSeeds()
+{
+   auto png = [](uint8_t colorType, uint8_t bitDepth, uint32_t width, uint32_t height) {
+      ImageBuild::Png p;
+      p.width = width;
+      p.height = height;
+      p.colorType = colorType;
+      p.bitDepth = bitDepth;
+      const uint32_t rowBytes = (p.bitsPerPixel() * width + 7) / 8;
+      for (uint32_t y = 0; y < height; ++y)
+      {
+         Bytes row(rowBytes);
+         for (uint32_t i = 0; i < rowBytes; ++i)
+            row[i] = static_cast<uint8_t>(y * 31 + i * 7);
+         p.rows.push_back(row);
+      }
+      return p;
+   };
+   saveImage("rgb16.png", ReaderPNG, png(2, 16, 3, 2).build());
+   saveImage("rgba16.png", ReaderPNG, png(6, 16, 2, 2).build());
+   saveImage("grey-alpha16.png", ReaderPNG, png(4, 16, 2, 3).build());
+   saveImage("grey-alpha.png", ReaderPNG, png(4, 8, 3, 3).build());
+   saveImage("grey1.png", ReaderPNG, png(0, 1, 9, 2).build());
+   ImageBuild::Png greyKey = png(0, 8, 4, 2);
+   greyKey.transparency = {0, 31};
+   saveImage("grey-transparent.png", ReaderPNG, greyKey.build());
+   ImageBuild::Png grey16Key = png(0, 16, 2, 2);
+   grey16Key.transparency = {0, 7};
+   saveImage("grey16-transparent.png", ReaderPNG, grey16Key.build());
+   ImageBuild::Png rgbKey = png(2, 8, 2, 2);
+   rgbKey.transparency = {0, 0, 0, 7, 0, 14};
+   saveImage("rgb-transparent.png", ReaderPNG, rgbKey.build());
+   ImageBuild::Png palette = png(3, 8, 3, 1);
+   palette.rows = {{0, 1, 2}};
+   palette.palette = {255, 0, 0, 0, 255, 0, 0, 0, 255};
+   saveImage("palette-opaque.png", ReaderPNG, palette.build());
+   // More rows than the reader takes.
+   saveImage("too-tall.png", ReaderPNG, png(0, 8, 1, 4100).build());
+}
+
 void makeImageSeeds()
 {
    GBitmap rgb(5, 3, true, GBitmap::FormatRGB);
@@ -403,6 +516,13 @@ void makeImageSeeds()
    put32le(dbm8, 0);
    ImageBuild::append(dbm8, paletteBytes());
    saveImage("palette.dbm", ReaderDbm, dbm8);
+
+   makePngVariantSeeds();
+
+   ImageBuild::Bmp bmp32 = bmp24;
+   bmp32.bitCount = 32;
+   bmp32.fileRows = {{1, 2, 3, 255, 4, 5, 6, 128}, {7, 8, 9, 0, 10, 11, 12, 255}};
+   saveImage("rgba.bmp", ReaderBMP, bmp32.build());
 }
 
 // ---- locale formatting and the maze matrix --------------------------------------------
@@ -446,6 +566,43 @@ void makeSoundSeeds()
    saveSound("tone.mod", 2, toneMod(254, 4));
 }
 
+// ---- regression inputs ----------------------------------------------------------------
+
+/// Each file under tests/fixtures/fuzz/<target>/ seeds that target; image
+/// and sound files get the reader bytes their extensions name.
+void makeFixtureSeeds(const fs::path& source)
+{
+   std::error_code ec;
+   for (fs::directory_iterator target(source / "tests/fixtures/fuzz", ec), end; !ec && target != end;
+        target.increment(ec))
+   {
+      if (!target->is_directory())
+         continue;
+      const std::string name = target->path().filename().string();
+      for (fs::directory_iterator it(target->path(), ec); !ec && it != end; it.increment(ec))
+      {
+         if (!it->is_regular_file())
+            continue;
+         std::ifstream in(it->path(), std::ios::binary);
+         Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+         const std::string file = "fixture-" + it->path().filename().string();
+         const fs::path extension = it->path().extension();
+         if (name == "bitmap")
+         {
+            static const std::pair<const char*, ImageReader> kExtensions[] = {
+               {".png", ReaderPNG}, {".jpg", ReaderJPEG}, {".gif", ReaderGIF},
+               {".bmp", ReaderBMP}, {".bm8", ReaderBm8},  {".dbm", ReaderDbm}};
+            for (const auto& [known, reader] : kExtensions)
+               if (extension == known)
+                  saveImage(file, reader, bytes);
+         }
+         else if (name == "audio")
+            saveSound(file, extension == ".wav" ? 0 : extension == ".ogg" ? 1 : 2, bytes);
+         else
+            save(name, file, bytes);
+      }
+   }
+}
 int main(int argc, char** argv)
 {
    if (argc != 3)
@@ -463,5 +620,6 @@ int main(int argc, char** argv)
    makeImageSeeds();
    makeSoundSeeds();
    makeAddonSeeds();
+   makeFixtureSeeds(source);
    return 0;
 }

@@ -106,6 +106,14 @@ bool decodePng(png_structp png, png_infop info, PngDecode& job)
 
    png_set_sig_bytes(png, 8);
    png_set_user_limits(png, GBitmap::kMaxSide, GBitmap::kMaxSide);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+   // A mutated chunk almost never keeps a valid checksum, and the fuzzer
+   // cannot learn one: in fuzz builds the decoder takes the data as it is.
+   png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#ifdef PNG_IGNORE_ADLER32
+   png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+#endif
    png_read_info(png, info);
 
    png_uint_32 width = 0, height = 0;
