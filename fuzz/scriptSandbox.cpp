@@ -18,10 +18,13 @@ namespace
 // and math, packages and variables, and the object system's own methods.
 // Everything else (files, exec and eval, compile, call and schedule, quit,
 // the window, input, journals, the network, logging to file, the clock and
-// the random generator, whose results would differ on replay) is removed.
+// the random generator, whose results would differ on replay) is removed,
+// and so are backtrace and error: they print the whole call stack, whose
+// depth the step budget does not bound, so deep recursion calling them
+// makes a run take minutes.
 const char* const kSafeCommands[] = {
    // Console output goes nowhere in the fuzz targets.
-   "echo", "warn", "error", "backtrace", "trace",
+   "echo", "warn", "trace",
    // Text.
    "strlen", "strpos", "strstr", "strchr", "strcmp", "stricmp", "strlwr", "strupr", "strreplace", "stripChars",
    "ltrim", "rtrim", "trim", "getSubStr", "firstWord", "restWords", "NextToken", "collapseEscape", "expandEscape",
