@@ -4,6 +4,7 @@
 // the list count must match a walk of the list, and an area query over each
 // enabled member's box must find that member.
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -98,6 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    {
       AbstractClassRep::initializeClasses();
       Sim::init();
+      // The object system goes with the process, not as a leak at exit.
+      std::atexit([] { Sim::shutdown(); });
    }
    Reader in(data, size);
    World world;
