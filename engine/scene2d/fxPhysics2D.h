@@ -11,10 +11,17 @@
 #include "math/mMatrix2F.h"
 #include "math/mPoint2F.h"
 
+struct CollisionRecord;
+
 class fxPhysics2D
 {
 public:
    static constexpr uint32_t kMaxPolygonPoints = 64;
+   /// Candidate axes of one test: the relative velocity's perpendicular, every
+   /// edge of both polygons and the directions of two-point polygons.
+   static constexpr uint32_t kMaxCollisionAxes = 1 + 2 * kMaxPolygonPoints + 2;
+   /// The time a pick's temporary body is swept over: the float nearest 1/300.
+   static constexpr float kPickSweepTime = 0.0033333334f;
    /// Sizes below this (or negative) are stored as kMinimumSize.
    static constexpr float kSizeEpsilon = 1e-6f;
    static constexpr float kMinimumSize = 2e-6f;
@@ -113,6 +120,29 @@ public:
    const Point2F& getLocalPoint(uint32_t i) const { return mLocalPolygon[i]; }
    /// Local polygon x collision scale x half-size, unrotated.
    const Point2F& getWorldSizePoint(uint32_t i) const { return mWorldSizePolygon[i]; }
+
+   /// The polygon point i in world space: rotated and moved to the position.
+   Point2F getWorldPoint(uint32_t i) const { return mPosition + mRotationMatrix.apply(mWorldSizePolygon[i]); }
+
+   // ---- collision ---------------------------------------------------------------------------
+   /// Clips the segment start..end against the polygon. On a hit, `time` is
+   /// the entry fraction (0 when start lies inside) and `normal` the entry
+   /// edge's outward unit normal in world space (0 0 when start lies inside).
+   /// A zero-length segment is a point test; points on an edge are inside.
+   bool castRay(const Point2F& start, const Point2F& end, float& time, Point2F& normal) const;
+   bool isPointInside(const Point2F& point) const;
+
+   /// The swept test of the record's source body against its destination
+   /// over dt: fills collided, normal (from the destination towards the
+   /// source), time and the contacts. False when they do not collide.
+   static bool processCollision(float dt, CollisionRecord& record);
+   /// Merges two contacts into their midpoint on both bodies.
+   static void mergeContacts(CollisionRecord& record);
+   /// Moves overlapping bodies apart along the contact, each by its share of
+   /// the inverse masses (scaled by the source's relaxation unless ignored).
+   static void correctPositions(CollisionRecord& record, bool ignoreRelaxation);
+   /// Impulse response with the source's friction and restitution.
+   static void resolveCollision(CollisionRecord& record, bool ignoreRelaxation);
 
 private:
    void rebuildWorldPolygon();

@@ -263,18 +263,8 @@ uint32_t fxSceneContainer2D::findObjectsInArea(const RectF& area, uint32_t layer
          node = next;
       }
    };
-   const int32_t n = mBinCount;
-   fxBinRange2D x, y;
-   if (binRange(area.left(), area.right(), mBinSize, n, x) && binRange(area.top(), area.bottom(), mBinSize, n, y))
-   {
-      // Each bin once, even when the range wraps onto itself.
-      int32_t columns = std::min(x.last - x.first + 1, n);
-      int32_t rows = std::min(y.last - y.first + 1, n);
-      for (int32_t j = y.first; j < y.first + rows; ++j)
-         for (int32_t i = x.first; i < x.first + columns; ++i)
-            visit(mBins[static_cast<size_t>((j % n) * n + (i % n))]);
-   }
-   visit(mBins[static_cast<size_t>(n * n)]);
+   visitArea(area, visit);
+   visit(mBins[static_cast<size_t>(mBinCount * mBinCount)]);
    for (fxSceneObject2D* object : mAlwaysInScope)
    {
       ++mBinVisits;
@@ -284,6 +274,189 @@ uint32_t fxSceneContainer2D::findObjectsInArea(const RectF& area, uint32_t layer
          callback(object, userData);
       }
    }
+   return found;
+}
+
+template <class Visit>
+bool fxSceneContainer2D::visitArea(const RectF& area, Visit&& visit)
+{
+   const int32_t n = mBinCount;
+   fxBinRange2D x, y;
+   if (!binRange(area.left(), area.right(), mBinSize, n, x) || !binRange(area.top(), area.bottom(), mBinSize, n, y))
+      return false;
+   // Each bin once, even when the range wraps onto itself.
+   int32_t columns = std::min(x.last - x.first + 1, n);
+   int32_t rows = std::min(y.last - y.first + 1, n);
+   for (int32_t j = y.first; j < y.first + rows; ++j)
+      for (int32_t i = x.first; i < x.first + columns; ++i)
+         visit(mBins[static_cast<size_t>((j % n) * n + (i % n))]);
+   return true;
+}
+
+uint32_t fxSceneContainer2D::findObjectsAtPoint(const Point2F& point, uint32_t layerMask, uint32_t groupMask,
+                                                bool showInvisible, Callback callback, void* userData)
+{
+   return findObjectsInArea(RectF(point.x, point.y, 1.0f, 1.0f), layerMask, groupMask, showInvisible, true, callback,
+                            userData);
+}
+
+namespace
+{
+/// Whether the segment meets the box (slab test; touching counts).
+bool segmentMeetsBox(const Point2F& start, const Point2F& end, const RectF& box)
+{
+   float tEnter = 0.0f, tExit = 1.0f;
+   const float from[2] = {start.x, start.y};
+   const float delta[2] = {end.x - start.x, end.y - start.y};
+   const float low[2] = {box.left(), box.top()};
+   const float high[2] = {box.right(), box.bottom()};
+   for (int axis = 0; axis < 2; ++axis)
+   {
+      if (delta[axis] == 0.0f)
+      {
+         if (from[axis] < low[axis] || from[axis] > high[axis])
+            return false;
+         continue;
+      }
+      float t0 = (low[axis] - from[axis]) / delta[axis];
+      float t1 = (high[axis] - from[axis]) / delta[axis];
+      if (t0 > t1)
+         std::swap(t0, t1);
+      tEnter = std::max(tEnter, t0);
+      tExit = std::min(tExit, t1);
+      if (!(tEnter <= tExit))
+         return false;
+   }
+   return true;
+}
+} // namespace
+
+template <class Visit>
+void fxSceneContainer2D::visitLine(const Point2F& start, const Point2F& end, Visit&& visit)
+{
+   if (!start.isFinite() || !end.isFinite())
+      return;
+   const int32_t n = mBinCount;
+   const float total = mBinSize * static_cast<float>(n);
+   auto bin = [&](int32_t i, int32_t j) { visit(mBins[static_cast<size_t>((j % n) * n + (i % n))]); };
+   const Point2F& left = start.x <= end.x ? start : end;
+   const Point2F& right = start.x <= end.x ? end : start;
+   const float top = std::min(start.y, end.y), bottom = std::max(start.y, end.y);
+   fxBinRange2D x, y;
+   if (!binRange(left.x, right.x, mBinSize, n, x) || !binRange(top, bottom, mBinSize, n, y))
+      return;
+   if (x.first == x.last && !(right.x - left.x > total))
+   {
+      for (int32_t j = y.first; j < y.first + std::min(y.last - y.first + 1, n); ++j)
+         bin(x.first, j);
+      return;
+   }
+   if (y.first == y.last && !(bottom - top > total))
+   {
+      for (int32_t i = x.first; i < x.first + std::min(x.last - x.first + 1, n); ++i)
+         bin(i, y.first);
+      return;
+   }
+   // Slices one bin wide along x; a segment crossing more columns than the
+   // grid has visits every bin once instead.
+   const double firstColumn = std::floor(static_cast<double>(left.x) / mBinSize);
+   const double slices = std::floor(static_cast<double>(right.x) / mBinSize) - firstColumn + 1.0;
+   if (!(slices <= static_cast<double>(n)))
+   {
+      for (int32_t j = 0; j < n; ++j)
+         for (int32_t i = 0; i < n; ++i)
+            bin(i, j);
+      return;
+   }
+   const float slope = (right.y - left.y) / (right.x - left.x);
+   for (int32_t k = 0; k < static_cast<int32_t>(slices); ++k)
+   {
+      float sliceLeft = std::max(left.x, static_cast<float>((firstColumn + k) * mBinSize));
+      float sliceRight = std::min(right.x, static_cast<float>((firstColumn + k + 1) * mBinSize));
+      float y0 = left.y + (sliceLeft - left.x) * slope;
+      float y1 = left.y + (sliceRight - left.x) * slope;
+      float middle = (sliceLeft + sliceRight) * 0.5f;
+      fxBinRange2D column, rows;
+      if (!binRange(middle, middle, mBinSize, n, column) ||
+          !binRange(std::min(y0, y1), std::max(y0, y1), mBinSize, n, rows))
+         continue;
+      for (int32_t j = rows.first; j < rows.first + std::min(rows.last - rows.first + 1, n); ++j)
+         bin(column.first, j);
+   }
+}
+
+uint32_t fxSceneContainer2D::findObjectsOnLine(const Point2F& start, const Point2F& end, uint32_t layerMask,
+                                               uint32_t groupMask, bool showInvisible, Callback callback,
+                                               void* userData)
+{
+   if (!isInitialised())
+      return 0;
+   ++mQueryStamp;
+   uint32_t found = 0;
+   auto visit = [&](fxBinReference2D* node) {
+      while (node)
+      {
+         fxBinReference2D* next = node->nextInBin;
+         ++mBinVisits;
+         fxSceneObject2D* object = node->object;
+         float time = 0.0f;
+         Point2F normal;
+         if (passesFilter(object, layerMask, groupMask, showInvisible, true) &&
+             segmentMeetsBox(start, end, object->getWorldBox()) &&
+             object->getPhysics().castRay(start, end, time, normal))
+         {
+            object->containerData().lineHitTime = time;
+            ++found;
+            callback(object, userData);
+         }
+         node = next;
+      }
+   };
+   visit(mBins[static_cast<size_t>(mBinCount * mBinCount)]);
+   visitLine(start, end, visit);
+   return found;
+}
+
+uint32_t fxSceneContainer2D::findCollisionCandidates(fxSceneObject2D* object, float dt, Callback callback,
+                                                     void* userData)
+{
+   if (!isInitialised())
+      return 0;
+   ++mQueryStamp;
+   RectF search = object->getWorldBox();
+   const Point2F sweep = object->getPhysics().getLinearVelocity() * dt;
+   if (sweep.x < 0.0f)
+      search.point.x += sweep.x;
+   search.extent.x += std::fabs(sweep.x);
+   if (sweep.y < 0.0f)
+      search.point.y += sweep.y;
+   search.extent.y += std::fabs(sweep.y);
+   const uint32_t groupMask = object->getCollisionGroupMask();
+   const uint32_t layerMask = object->getCollisionLayerMask();
+   uint32_t found = 0;
+   uint32_t visits = 0;
+   auto visit = [&](fxBinReference2D* node) {
+      for (; node; node = node->nextInBin)
+      {
+         ++visits;
+         fxSceneObject2D* candidate = node->object;
+         if (candidate == object || !candidate->isEnabled() || candidate->isPendingDelete())
+            continue;
+         fxContainerData2D& data = candidate->containerData();
+         if (data.queryStamp == mQueryStamp)
+            continue;
+         data.queryStamp = mQueryStamp;
+         if (!(candidate->getGroupMask() & groupMask) || !(candidate->getLayerMask() & layerMask) ||
+             !candidate->getWorldBox().overlaps(search))
+            continue;
+         ++found;
+         callback(candidate, userData);
+      }
+   };
+   visitArea(search, visit);
+   visit(mBins[static_cast<size_t>(mBinCount * mBinCount)]);
+   if (mOwner)
+      mOwner->currentStats().binCollis += visits;
    return found;
 }
 

@@ -27,6 +27,8 @@ struct fxContainerData2D
 {
    fxBinReference2D* references = nullptr;
    uint32_t queryStamp = 0;
+   /// Where the last line query hit the object (0..1 along the segment).
+   float lineHitTime = 0.0f;
    int32_t minX = 0, minY = 0, maxX = 0, maxY = 0;
    bool registered = false;
    bool inScopeList = false;
@@ -79,6 +81,21 @@ public:
    uint32_t findObjectsInArea(const RectF& area, uint32_t layerMask, uint32_t groupMask, bool showInvisible,
                               bool pickableOnly, Callback callback, void* userData);
 
+   /// An area query of (x, y, 1, 1) over pickable objects.
+   uint32_t findObjectsAtPoint(const Point2F& point, uint32_t layerMask, uint32_t groupMask, bool showInvisible,
+                               Callback callback, void* userData);
+
+   /// Pickable objects whose collision polygon the segment crosses: the
+   /// overflow list, then the bins along the segment, each bin at most once.
+   /// Each object's hit time is left in its container data.
+   uint32_t findObjectsOnLine(const Point2F& start, const Point2F& end, uint32_t layerMask, uint32_t groupMask,
+                              bool showInvisible, Callback callback, void* userData);
+
+   /// Objects a sending object may touch within dt: enabled, not pending,
+   /// in its collision masks, with boxes overlapping its box swept by its
+   /// velocity. Every node visited counts into the owner's `BinCollis`.
+   uint32_t findCollisionCandidates(fxSceneObject2D* object, float dt, Callback callback, void* userData);
+
    // ---- inspection (tests, statistics) ----------------------------------------------------
    uint32_t binVisits() const { return mBinVisits; }
    size_t allocatedNodes() const { return mChunks.size() * kChunkNodes; }
@@ -93,6 +110,11 @@ private:
    void linkNode(fxSceneObject2D* object, uint32_t bin);
    /// Computes the object's range; false when it belongs in the overflow list.
    bool objectRange(fxSceneObject2D* object, fxBinRange2D& x, fxBinRange2D& y) const;
+   /// Visits the bins of a box's ranges, each once; false for a non-finite box.
+   template <class Visit>
+   bool visitArea(const RectF& area, Visit&& visit);
+   template <class Visit>
+   void visitLine(const Point2F& start, const Point2F& end, Visit&& visit);
    bool passesFilter(fxSceneObject2D* object, uint32_t layerMask, uint32_t groupMask, bool showInvisible,
                      bool pickableOnly) const;
 

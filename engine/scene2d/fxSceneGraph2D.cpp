@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "console/console.h"
 #include "console/simManager.h"
@@ -660,6 +661,99 @@ void fxSceneGraph2D::renderView(const RectF& view, uint32_t layerMask, uint32_t 
                         : 100.0f * static_cast<float>(stats.actRender) / static_cast<float>(stats.potRender);
 }
 
+// ---- picking -------------------------------------------------------------------------------
+
+void fxSceneGraph2D::collectIntoLayer(fxSceneObject2D* object, void* scene)
+{
+   static_cast<fxSceneGraph2D*>(scene)->mLayerLists[object->getLayer()].push_back(object);
+}
+
+void fxSceneGraph2D::clearPickLists()
+{
+   for (auto& list : mLayerLists)
+      list.clear();
+   mResultList.clear();
+}
+
+template <class Test>
+void fxSceneGraph2D::keepPicked(Test&& test)
+{
+   for (std::vector<fxSceneObject2D*>& list : mLayerLists)
+   {
+      if (mUseLayerSorting && list.size() >= 2)
+         std::stable_sort(list.begin(), list.end(), [](const fxSceneObject2D* a, const fxSceneObject2D* b) {
+            return a->mLayerOrder < b->mLayerOrder;
+         });
+      for (fxSceneObject2D* object : list)
+         if (test(object))
+            mResultList.push_back(object);
+   }
+}
+
+const std::vector<fxSceneObject2D*>& fxSceneGraph2D::pickPoint(const Point2F& point, uint32_t layerMask,
+                                                               uint32_t groupMask, bool showInvisible)
+{
+   clearPickLists();
+   mContainer.findObjectsAtPoint(point, layerMask, groupMask, showInvisible, collectIntoLayer, this);
+   keepPicked([&](fxSceneObject2D* object) { return object->isPointInObject(point); });
+   return mResultList;
+}
+
+const std::vector<fxSceneObject2D*>& fxSceneGraph2D::pickWithProbe(fxPhysics2D& probe, const RectF& area,
+                                                                   uint32_t layerMask, uint32_t groupMask,
+                                                                   bool showInvisible)
+{
+   clearPickLists();
+   mContainer.findObjectsInArea(area, layerMask, groupMask, showInvisible, true, collectIntoLayer, this);
+   keepPicked([&](fxSceneObject2D* object) {
+      CollisionRecord record;
+      record.destinationObject = object;
+      record.sourceBody = &probe;
+      record.destinationBody = &object->getPhysics();
+      return fxPhysics2D::processCollision(fxPhysics2D::kPickSweepTime, record);
+   });
+   return mResultList;
+}
+
+const std::vector<fxSceneObject2D*>& fxSceneGraph2D::pickRect(const Point2F& corner1, const Point2F& corner2,
+                                                              uint32_t layerMask, uint32_t groupMask,
+                                                              bool showInvisible)
+{
+   const Point2F low(std::min(corner1.x, corner2.x), std::min(corner1.y, corner2.y));
+   const Point2F high(std::max(corner1.x, corner2.x), std::max(corner1.y, corner2.y));
+   fxPhysics2D probe;
+   probe.initialise(0);
+   probe.setSize(high - low);
+   probe.setPosition((low + high) * 0.5f);
+   return pickWithProbe(probe, RectF(low, high - low), layerMask, groupMask, showInvisible);
+}
+
+const std::vector<fxSceneObject2D*>& fxSceneGraph2D::pickRadius(const Point2F& centre, const Point2F& radii,
+                                                                uint32_t layerMask, uint32_t groupMask,
+                                                                bool showInvisible)
+{
+   fxPhysics2D probe;
+   probe.initialise(0);
+   probe.setCollisionPolyPrimitive(fxPhysics2D::kMaxPolygonPoints);
+   probe.setSize(radii * 2.0f);
+   probe.setPosition(centre);
+   return pickWithProbe(probe, RectF(centre.x - radii.x, centre.y - radii.y, 2.0f * radii.x, 2.0f * radii.y),
+                        layerMask, groupMask, showInvisible);
+}
+
+const std::vector<fxSceneObject2D*>& fxSceneGraph2D::pickLine(const Point2F& start, const Point2F& end,
+                                                              uint32_t layerMask, uint32_t groupMask,
+                                                              bool showInvisible)
+{
+   clearPickLists();
+   mContainer.findObjectsOnLine(start, end, layerMask, groupMask, showInvisible, collectIntoLayer, this);
+   keepPicked([](fxSceneObject2D*) { return true; });
+   std::stable_sort(mResultList.begin(), mResultList.end(), [](fxSceneObject2D* a, fxSceneObject2D* b) {
+      return a->containerData().lineHitTime < b->containerData().lineHitTime;
+   });
+   return mResultList;
+}
+
 void fxSceneGraph2D::attachWindow(fxSceneWindow2D* window)
 {
    if (window && std::find(mWindows.begin(), mWindows.end(), window) == mWindows.end())
@@ -841,6 +935,115 @@ bool drawOrderMethod(fxSceneGraph2D* scene, const char* method, const char** arg
    return wholeScene ? scene->setSceneDrawOrder(sceneObject, command) : scene->setLayerDrawOrder(sceneObject, command);
 }
 } // namespace
+
+namespace
+{
+/// The optional trailing pick arguments from argv[first]: layer mask,
+/// group mask (both default to every bit) and showInvisible (false).
+struct PickFilter
+{
+   uint32_t layerMask = ~0u;
+   uint32_t groupMask = ~0u;
+   bool showInvisible = false;
+};
+
+PickFilter pickFilter(int argc, const char** argv, int first)
+{
+   PickFilter filter;
+   if (argc > first)
+      filter.layerMask = static_cast<uint32_t>(StrConvert::toInt(argv[first]));
+   if (argc > first + 1)
+      filter.groupMask = static_cast<uint32_t>(StrConvert::toInt(argv[first + 1]));
+   if (argc > first + 2)
+      filter.showInvisible = StrConvert::toBool(argv[first + 2]);
+   return filter;
+}
+
+/// The ids as "%d " texts in at most 4096 characters; when they do not
+/// fit, `fullMessage` (if any) is reported and the text ends there.
+const char* pickResult(const std::vector<fxSceneObject2D*>& picked, const char* fullMessage)
+{
+   constexpr size_t kMaxResult = 4096;
+   char* buffer = Con::returnBuffer(kMaxResult);
+   size_t length = 0;
+   for (fxSceneObject2D* object : picked)
+   {
+      char id[16];
+      size_t idLength = static_cast<size_t>(StrConvert::format(id, sizeof(id), "%d ", static_cast<int32_t>(object->getId())));
+      if (length + idLength >= kMaxResult)
+      {
+         if (fullMessage)
+            Con::warn("%s", fullMessage);
+         break;
+      }
+      std::memcpy(buffer + length, id, idLength);
+      length += idLength;
+   }
+   buffer[length] = '\0';
+   return buffer;
+}
+} // namespace
+
+ConsoleMethod(fxSceneGraph2D, pickPoint, const char*, 3, 6,
+              "(\"x y\", [layerMask], [groupMask], [showInvisible]) Objects containing the point.")
+{
+   Point2F point;
+   if (!Scene2D::readPoint(argv[2], point, "fxSceneGraph2D::pickPoint - Invalid number of parameters!"))
+      return "";
+   PickFilter filter = pickFilter(argc, argv, 3);
+   return pickResult(object->pickPoint(point, filter.layerMask, filter.groupMask, filter.showInvisible), nullptr);
+}
+
+ConsoleMethod(fxSceneGraph2D, pickRect, const char*, 4, 7,
+              "(\"x1 y1\", \"x2 y2\", [layerMask], [groupMask], [showInvisible]) Objects touching the rectangle.")
+{
+   Point2F corner1, corner2;
+   const char* message = "fxSceneGraph2D::pickRect - Invalid number of parameters!";
+   if (!Scene2D::readPoint(argv[2], corner1, message) || !Scene2D::readPoint(argv[3], corner2, message))
+      return "";
+   PickFilter filter = pickFilter(argc, argv, 4);
+   return pickResult(object->pickRect(corner1, corner2, filter.layerMask, filter.groupMask, filter.showInvisible),
+                     "fxSceneWindow2D::pickRect() - Too many collisions to return to scripts!");
+}
+
+ConsoleMethod(fxSceneGraph2D, pickRadius, const char*, 4, 7,
+              "(\"x y\", \"rx [ry]\", [layerMask], [groupMask], [showInvisible]) Objects touching the ellipse.")
+{
+   Point2F centre;
+   float radii[2] = {0.0f, 0.0f};
+   const char* message = "fxSceneGraph2D::pickRadius() - Invalid number of parameters!";
+   if (!Scene2D::readPoint(argv[2], centre, message))
+      return "";
+   int words = Scene2D::readFloats(argv[3], radii);
+   if (words < 1)
+   {
+      Con::error("%s", message);
+      return "";
+   }
+   if (words == 1)
+      radii[1] = radii[0];
+   if (!(radii[0] > 0.0f) || !(radii[1] > 0.0f))
+   {
+      Con::error("fxSceneGraph2D::pickRadius() - Radii must be greater than 0! (%f,%f)", radii[0], radii[1]);
+      return "";
+   }
+   PickFilter filter = pickFilter(argc, argv, 4);
+   return pickResult(object->pickRadius(centre, {radii[0], radii[1]}, filter.layerMask, filter.groupMask,
+                                        filter.showInvisible),
+                     "fxSceneWindow2D::pickRadius() - Too many collisions to return to scripts!");
+}
+
+ConsoleMethod(fxSceneGraph2D, pickLine, const char*, 4, 7,
+              "(\"x1 y1\", \"x2 y2\", [layerMask], [groupMask], [showInvisible]) Objects the segment crosses, nearest first.")
+{
+   Point2F start, end;
+   const char* message = "fxSceneGraph2D::pickLine - Invalid number of parameters!";
+   if (!Scene2D::readPoint(argv[2], start, message) || !Scene2D::readPoint(argv[3], end, message))
+      return "";
+   PickFilter filter = pickFilter(argc, argv, 4);
+   return pickResult(object->pickLine(start, end, filter.layerMask, filter.groupMask, filter.showInvisible),
+                     "fxSceneWindow2D::pickLine() - Too many collisions to return to scripts!");
+}
 
 ConsoleMethod(fxSceneGraph2D, setLayerDrawOrder, bool, 4, 4, "(object, FRONT|BACK|FORWARD|BACKWARD) Order within the layer.")
 {

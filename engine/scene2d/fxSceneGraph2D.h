@@ -13,6 +13,7 @@
 #include "scene2d/fxSceneContainer2D.h"
 #include "scene2d/sceneDebugStats.h"
 
+class fxPhysics2D;
 class fxSceneObject2D;
 class fxSceneWindow2D;
 
@@ -116,6 +117,21 @@ class fxSceneGraph2D : public SimObject
    fxSceneWindow2D* getRenderingWindow() const { return mRenderingWindow; }
    void setRenderingWindow(fxSceneWindow2D* window) { mRenderingWindow = window; }
 
+   // ---- picking ----------------------------------------------------------------------------
+   /// The objects a pick selects, front layer first and by ascending layer
+   /// order key within a layer (lines: nearest first). The list is the
+   /// scene's own and the next pick reuses it.
+   const std::vector<fxSceneObject2D*>& pickPoint(const Point2F& point, uint32_t layerMask, uint32_t groupMask,
+                                                  bool showInvisible);
+   /// Objects whose collision polygon touches the rectangle between two corners.
+   const std::vector<fxSceneObject2D*>& pickRect(const Point2F& corner1, const Point2F& corner2, uint32_t layerMask,
+                                                 uint32_t groupMask, bool showInvisible);
+   /// Objects whose collision polygon touches the ellipse of radii rx, ry.
+   const std::vector<fxSceneObject2D*>& pickRadius(const Point2F& centre, const Point2F& radii, uint32_t layerMask,
+                                                   uint32_t groupMask, bool showInvisible);
+   const std::vector<fxSceneObject2D*>& pickLine(const Point2F& start, const Point2F& end, uint32_t layerMask,
+                                                 uint32_t groupMask, bool showInvisible);
+
    // ---- debug and statistics -----------------------------------------------------------------
    void setDebugOn(uint32_t mask) { mDebugMask |= mask; }
    void setDebugOff(uint32_t mask) { mDebugMask &= ~mask; }
@@ -155,6 +171,16 @@ private:
    /// The objects of a layer sorted by ascending layer order key.
    std::vector<fxSceneObject2D*> layerObjects(uint32_t layer) const;
    bool moveToLayer(fxSceneObject2D* object, uint32_t layer);
+   /// The container's callback of picks: files the object under its layer.
+   static void collectIntoLayer(fxSceneObject2D* object, void* scene);
+   void clearPickLists();
+   /// Walks the layer lists front to back (sorted by key when the scene
+   /// sorts) into the result list, keeping the objects `test` accepts.
+   template <class Test>
+   void keepPicked(Test&& test);
+   /// The precise test of area picks: a probe body against each candidate.
+   const std::vector<fxSceneObject2D*>& pickWithProbe(fxPhysics2D& probe, const RectF& area, uint32_t layerMask,
+                                                      uint32_t groupMask, bool showInvisible);
 
    SimObjectPtr<SimObject> mConfig;
 

@@ -59,12 +59,6 @@ bool fxSceneObject2D::onAdd()
       return false;
    mPhysics.initialise(getId());
    mPhysics.setSize(mPhysics.getSize());
-   for (fxPhysics2D& wall : mWalls)
-   {
-      wall.initialise(getId());
-      wall.setDensity(0.0f);
-      wall.setSize({kMaxWorldLimitExtent, kMaxWorldLimitExtent});
-   }
    if (Scene2D::configAs<fxSceneObjectDatablock2D>(mConfig.get(), "fxSceneObject2D"))
       applyConfig();
    updateSpatialData();
@@ -155,22 +149,8 @@ void fxSceneObject2D::onParentRemoved(fxSceneObject2D* parent)
 
 bool fxSceneObject2D::isPointInObject(const Point2F& point)
 {
-   // Inside the convex collision polygon (edges count as inside).
-   const fxPhysics2D& body = mPhysics;
-   uint32_t n = body.getPolygonCount();
-   if (n < 3)
-      return false;
-   Point2F local = body.getRotationMatrix().applyInverse(point - body.getPosition());
-   bool anyPositive = false, anyNegative = false;
-   for (uint32_t i = 0; i < n; ++i)
-   {
-      const Point2F& a = body.getWorldSizePoint(i);
-      const Point2F& b = body.getWorldSizePoint((i + 1) % n);
-      float side = (b - a).cross(local - a);
-      anyPositive = anyPositive || side > 0.0f;
-      anyNegative = anyNegative || side < 0.0f;
-   }
-   return !(anyPositive && anyNegative);
+   // A zero-length ray cast: inside the collision polygon, edges included.
+   return getPhysics().isPointInside(point);
 }
 
 void fxSceneObject2D::onCollision(const CollisionRecord& record)
@@ -192,6 +172,126 @@ void fxSceneObject2D::onCollision(const CollisionRecord& record)
    };
    Scene2D::callScript(this, {"onCollision", other, reference(record.sourceBody), reference(record.destinationBody),
                               time, normal, count, contacts});
+}
+
+// ---- collisions ------------------------------------------------------------------------------
+
+void fxSceneObject2D::findCandidates(float dt, std::vector<SimObjectPtr<fxSceneObject2D>>& out)
+{
+   out.clear();
+   if (!mScene)
+      return;
+   mScene->getContainer().findCollisionCandidates(
+      this, dt,
+      [](fxSceneObject2D* candidate, void* list) {
+         static_cast<std::vector<SimObjectPtr<fxSceneObject2D>>*>(list)->emplace_back(candidate);
+      },
+      &out);
+}
+
+void fxSceneObject2D::checkCollisions(float dt, SceneDebugStats& stats)
+{
+   if (mPendingDelete || !mScene)
+      return;
+   fxSceneGraph2D* scene = mScene;
+   // The list is taken out while callbacks run: a handler may cast this
+   // object's collisions, which fills the member list again.
+   std::vector<SimObjectPtr<fxSceneObject2D>> candidates;
+   candidates.swap(mCollisionCandidates);
+   findCandidates(dt, candidates);
+   stats.potCol += static_cast<uint32_t>(candidates.size());
+   SimObjectPtr<fxSceneObject2D> self(this);
+   for (SimObjectPtr<fxSceneObject2D>& candidate : candidates)
+   {
+      for (size_t b = 0;; ++b)
+      {
+         fxSceneObject2D* other = candidate.get();
+         if (!other || other->mScene != scene || other->mCollisionSuppress || !other->mCollisionActiveReceive ||
+             other->mPendingDelete)
+            break;
+         std::span<fxPhysics2D* const> bodies = other->getCollisionBodies();
+         if (b >= bodies.size())
+            break;
+         CollisionRecord record;
+         record.sourceObject = this;
+         record.destinationObject = other;
+         record.sourceBody = &getPhysics();
+         record.destinationBody = bodies[b];
+         if (!fxPhysics2D::processCollision(dt, record))
+            continue;
+         handleCollision(record, stats);
+         if (!self || mPendingDelete || mScene != scene)
+            break;
+      }
+      if (!self || mPendingDelete || mScene != scene)
+         break;
+   }
+   candidates.clear();
+   if (self && mCollisionCandidates.empty())
+      mCollisionCandidates.swap(candidates);
+}
+
+bool fxSceneObject2D::mayRespond(bool physicsFlag)
+{
+   return physicsFlag && !getPhysics().getPhysicsSuppress() && !(mMountParent && std::fabs(mMountForce) < 1e-6f);
+}
+
+void fxSceneObject2D::handleCollision(CollisionRecord& record, SceneDebugStats& stats)
+{
+   ++stats.actCol;
+   stats.contacts += record.contactCount;
+   SimObjectPtr<fxSceneObject2D> self(this);
+   SimObjectPtr<fxSceneObject2D> other(record.destinationObject);
+   onCollisionHook(record);
+   if (!self || !other)
+      return;
+   if (mCollisionCallback)
+   {
+      onCollision(record);
+      if (!self || !other)
+         return;
+   }
+   if (other->mCollisionCallback)
+   {
+      CollisionRecord mirrored = record;
+      std::swap(mirrored.sourceObject, mirrored.destinationObject);
+      std::swap(mirrored.sourceBody, mirrored.destinationBody);
+      std::swap(mirrored.sourceContacts, mirrored.destinationContacts);
+      other->onCollision(mirrored);
+      if (!self || !other)
+         return;
+   }
+   record.sourceMayRespond = mayRespond(mCollisionPhysicsSend);
+   record.destinationMayRespond = other->mayRespond(other->mCollisionPhysicsReceive);
+   if (record.sourceMayRespond || record.destinationMayRespond)
+      fxPhysics2D::resolveCollision(record, false);
+}
+
+bool fxSceneObject2D::castCollision(float time, CollisionRecord& result)
+{
+   findCandidates(time, mCollisionCandidates);
+   bool found = false;
+   for (SimObjectPtr<fxSceneObject2D>& candidate : mCollisionCandidates)
+   {
+      fxSceneObject2D* other = candidate.get();
+      if (!other || other->mCollisionSuppress)
+         continue;
+      for (fxPhysics2D* body : other->getCollisionBodies())
+      {
+         CollisionRecord record;
+         record.sourceObject = this;
+         record.destinationObject = other;
+         record.sourceBody = &getPhysics();
+         record.destinationBody = body;
+         if (fxPhysics2D::processCollision(time, record) && (!found || record.time < result.time))
+         {
+            result = record;
+            found = true;
+         }
+      }
+   }
+   mCollisionCandidates.clear();
+   return found;
 }
 
 bool fxSceneObject2D::loadStream(Stream&) { return true; }
@@ -489,13 +589,95 @@ bool fxSceneObject2D::setWorldLimit(int32_t mode, const float* area, bool callba
    mWorldLimitMin = {minX, minY};
    mWorldLimitMax = {maxX, maxY};
    mWorldLimitCallback = callback;
+   if (mode == Scene2D::LimitOff)
+   {
+      mWalls.reset();
+      return true;
+   }
+   if (!mWalls)
+   {
+      mWalls = std::make_unique<std::array<fxPhysics2D, 4>>();
+      for (fxPhysics2D& wall : *mWalls)
+      {
+         wall.initialise(getId());
+         wall.setDensity(0.0f);
+         wall.setSize({kMaxWorldLimitExtent, kMaxWorldLimitExtent});
+      }
+   }
    const float half = kMaxWorldLimitExtent * 0.5f;
    const float midX = (minX + maxX) * 0.5f, midY = (minY + maxY) * 0.5f;
-   mWalls[0].setPosition({minX - half, midY});
-   mWalls[1].setPosition({maxX + half, midY});
-   mWalls[2].setPosition({midX, minY - half});
-   mWalls[3].setPosition({midX, maxY + half});
+   std::array<fxPhysics2D, 4>& walls = *mWalls;
+   walls[0].setPosition({minX - half, midY});
+   walls[1].setPosition({maxX + half, midY});
+   walls[2].setPosition({midX, minY - half});
+   walls[3].setPosition({midX, maxY + half});
    return true;
+}
+
+void fxSceneObject2D::checkWorldLimits(float dt)
+{
+   static const char* const kSides[4] = {"left", "right", "top", "bottom"};
+   SimObjectPtr<fxSceneObject2D> self(this);
+   for (uint32_t side = 0; side < 4; ++side)
+   {
+      // A handler may have turned the limit off (dropping the walls).
+      const int32_t mode = mWorldLimitMode;
+      if (mode == Scene2D::LimitOff || !mWalls)
+         return;
+      CollisionRecord record;
+      record.sourceObject = this;
+      record.sourceBody = &getPhysics();
+      record.destinationBody = &(*mWalls)[side];
+      record.sourceMayRespond = true;
+      if (!fxPhysics2D::processCollision(dt, record))
+         continue;
+      // Only RIGID answers a wall that is about to be touched.
+      if (mode != Scene2D::LimitRigid && record.time >= 0.0f)
+         continue;
+      if (mWorldLimitCallback)
+      {
+         Scene2D::callScript(this, {"onWorldLimit", Scene2D::enumLabel(Scene2D::worldLimitModeTable, mode), kSides[side]});
+         if (!self)
+            return;
+         if (!mWalls)
+            return;
+         record.destinationBody = &(*mWalls)[side];
+      }
+      fxPhysics2D& body = getPhysics();
+      switch (mode)
+      {
+      case Scene2D::LimitRigid:
+         fxPhysics2D::resolveCollision(record, true);
+         break;
+      case Scene2D::LimitBounce:
+      case Scene2D::LimitClamp:
+      {
+         fxPhysics2D::mergeContacts(record);
+         fxPhysics2D::correctPositions(record, true);
+         // Only components heading into the wall turn: one already leaving
+         // keeps its speed.
+         const float factor = mode == Scene2D::LimitBounce ? 2.0f : 1.0f;
+         const Point2F n = record.normal;
+         Point2F v = body.getLinearVelocity();
+         if (v.x * n.x < 0.0f)
+            v.x = v.x + factor * std::fabs(v.x) * n.x;
+         if (v.y * n.y < 0.0f)
+            v.y = v.y + factor * std::fabs(v.y) * n.y;
+         body.setLinearVelocity(v);
+         break;
+      }
+      case Scene2D::LimitSticky:
+         fxPhysics2D::mergeContacts(record);
+         fxPhysics2D::correctPositions(record, true);
+         body.setAtRest();
+         break;
+      case Scene2D::LimitKill:
+         safeDelete();
+         return;
+      default:
+         break;
+      }
+   }
 }
 
 // ---- collision switches ---------------------------------------------------------------------

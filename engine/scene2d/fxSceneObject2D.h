@@ -5,6 +5,7 @@
 // virtual operations below to draw themselves and to advance per step.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -61,10 +62,13 @@ class fxSceneObject2D : public SimObject
    virtual std::span<fxPhysics2D* const> getCollisionBodies() { return mCollisionBodies; }
    virtual void onCollision(const CollisionRecord& record);
    virtual void onCollisionHook(const CollisionRecord& /*record*/) {}
-   virtual void checkCollisions(float /*dt*/, SceneDebugStats& /*stats*/) {}
-   virtual void handleCollision(CollisionRecord& /*record*/, SceneDebugStats& /*stats*/) {}
+   /// Tests the object's body against the bodies of its candidates over
+   /// dt, handling each collision; stops when the object is going away.
+   virtual void checkCollisions(float dt, SceneDebugStats& stats);
+   /// Counts, tells the hook and both sides' scripts, then responds.
+   virtual void handleCollision(CollisionRecord& record, SceneDebugStats& stats);
    /// The earliest collision within `time`; false when none.
-   virtual bool castCollision(float /*time*/, CollisionRecord& /*result*/) { return false; }
+   virtual bool castCollision(float time, CollisionRecord& result);
    virtual bool loadStream(Stream& stream);
    virtual bool writeStream(Stream& stream);
    /// Per-step advance of subclasses (animation, particles).
@@ -159,9 +163,8 @@ class fxSceneObject2D : public SimObject
    const Point2F& getWorldLimitMin() const { return mWorldLimitMin; }
    const Point2F& getWorldLimitMax() const { return mWorldLimitMax; }
    bool getWorldLimitCallback() const { return mWorldLimitCallback; }
-   const fxPhysics2D& getWorldLimitWall(uint32_t side) const { return mWalls[side]; }
-   /// The per-step wall test (filled in with the collision test).
-   virtual void checkWorldLimits(float /*dt*/) {}
+   /// The per-step wall test: left, right, top, bottom over dt.
+   void checkWorldLimits(float dt);
 
    // ---- collision switches ------------------------------------------------------------------------
    void setCollisionActive(bool send, bool receive);
@@ -203,7 +206,8 @@ class fxSceneObject2D : public SimObject
 protected:
    fxPhysics2D mPhysics;
    std::vector<fxPhysics2D*> mCollisionBodies;
-   std::vector<fxSceneObject2D*> mCollisionCandidates;
+   // Weak: collision callbacks may delete any candidate.
+   std::vector<SimObjectPtr<fxSceneObject2D>> mCollisionCandidates;
 
    // Flags of the class: subclasses set them in their constructors.
    bool mMaySend = true;
@@ -226,6 +230,10 @@ private:
    void removeMountedChild(fxSceneObject2D* child);
    bool removeMountNodeReference(int32_t node);
    void applyConfig();
+   /// Whether this side of a collision takes part in the response.
+   bool mayRespond(bool physicsFlag);
+   /// Fills `out` with the candidates of a step of dt.
+   void findCandidates(float dt, std::vector<SimObjectPtr<fxSceneObject2D>>& out);
 
    SimObjectPtr<SimObject> mConfig;
    SimObjectPtr<SimObject> mSceneField;
@@ -244,7 +252,8 @@ private:
    Point2F mWorldLimitMin;
    Point2F mWorldLimitMax;
    bool mWorldLimitCallback = false;
-   std::array<fxPhysics2D, 4> mWalls;
+   // Static boxes just outside the limit area, only while a mode is set.
+   std::unique_ptr<std::array<fxPhysics2D, 4>> mWalls;
 
    bool mCollisionActiveSend = false;
    bool mCollisionActiveReceive = false;

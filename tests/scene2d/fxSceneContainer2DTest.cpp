@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <set>
 
 #include "scene2d/fxSceneContainer2D.h"
 #include "scene2d/fxSceneObject2D.h"
@@ -186,4 +187,47 @@ TEST(fxSceneContainer2D, StampsOfAnotherContainerDoNotHideAnObject)
    // The second container's first query also uses stamp 1.
    EXPECT_EQ(query(second, RectF(0.0f, 0.0f, 10.0f, 10.0f)).size(), 1u);
    second.removeObject(object.get());
+}
+
+TEST(fxSceneContainer2D, LineQueriesVisitEachBinOnceAndRecordHitTimes)
+{
+   // T = 80: Wrapped sits in A's bin, 80 units to its right.
+   fxSceneContainer2D container;
+   ASSERT_TRUE(container.initialise(nullptr, 20.0f, 4));
+   auto a = boxObject(5.0f, 5.0f, 10.0f, 10.0f);
+   auto b = boxObject(45.0f, 25.0f, 10.0f, 10.0f);
+   auto wrapped = boxObject(85.0f, 5.0f, 10.0f, 10.0f);
+   for (fxSceneObject2D* o : {a.get(), b.get(), wrapped.get()})
+      container.addObject(o);
+   const uint32_t nodes = 4;  // a, wrapped: bin (0, 0); b: bins (2, 1) and (3, 1)
+   struct Case
+   {
+      const char* name;
+      Point2F start, end;
+      std::vector<fxSceneObject2D*> found;
+      std::vector<float> times;
+   } cases[] = {
+      {"along a row", {0.0f, 10.0f}, {100.0f, 10.0f}, {a.get(), wrapped.get()}, {0.05f, 0.85f}},
+      {"across the world", {-1e30f, 10.0f}, {1e30f, 10.0f}, {a.get(), wrapped.get()}, {0.5f, 0.5f}},
+      {"down a column", {10.0f, -1e30f}, {10.0f, 1e30f}, {a.get()}, {0.5f}},
+      {"diagonal slices", {0.0f, 0.0f}, {60.0f, 40.0f}, {a.get(), b.get()}, {0.125f, 0.75f}},
+      {"between them", {20.0f, 0.0f}, {40.0f, 40.0f}, {}, {}},
+   };
+   for (const Case& c : cases)
+   {
+      std::vector<fxSceneObject2D*> found;
+      uint32_t visitsBefore = container.binVisits();
+      container.findObjectsOnLine(c.start, c.end, ~0u, ~0u, false,
+                                  [](fxSceneObject2D* object, void* user) {
+                                     static_cast<std::vector<fxSceneObject2D*>*>(user)->push_back(object);
+                                  },
+                                  &found);
+      EXPECT_LE(container.binVisits() - visitsBefore, nodes) << c.name;
+      ASSERT_EQ(std::set<fxSceneObject2D*>(found.begin(), found.end()),
+                std::set<fxSceneObject2D*>(c.found.begin(), c.found.end()))
+         << c.name;
+      EXPECT_EQ(found.size(), c.found.size()) << c.name;
+      for (size_t i = 0; i < c.found.size(); ++i)
+         EXPECT_NEAR(c.found[i]->containerData().lineHitTime, c.times[i], 1e-6f) << c.name;
+   }
 }
