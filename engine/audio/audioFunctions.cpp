@@ -10,6 +10,7 @@
 #include "audio/audioDataBlock.h"
 #include "console/console.h"
 #include "console/simManager.h"
+#include "console/consoleBinding.h"
 #include "core/strConvert.h"
 
 namespace
@@ -128,7 +129,7 @@ bool askProfileForSuccessor(std::string_view profileName, Audio::NextStream& nex
    std::string name(profileName);
    Con::setVar("$Audio::nextSreamingProfile", "");
    if (AudioProfile* profile = Sim::lookupObject<AudioProfile>(name.c_str()))
-      Con::callMethod(profile, {"onSoundCycleEnd"});
+      Con::callScriptMethod(profile, "onSoundCycleEnd");
    const char* nextName = Con::getVar("$Audio::nextSreamingProfile");
    AudioProfile* successor = nextName && nextName[0] ? Sim::lookupObject<AudioProfile>(nextName) : nullptr;
    if (!successor || !successor->mFilename || !successor->mFilename[0])

@@ -371,21 +371,6 @@ const char* call(std::initializer_list<const char*> args)
    return execute(argc, argv);
 }
 
-const char* callMethod(SimObject* object, std::initializer_list<const char*> args)
-{
-   const char* argv[kMaxCallArgs + 1];
-   int argc = 0;
-   for (const char* a : args)
-   {
-      if (argc >= static_cast<int>(kMaxCallArgs))
-         break;
-      argv[argc++] = a;
-      if (argc == 1)
-         argv[argc++] = ""; // the object id goes here
-   }
-   return execute(object, argc, argv);
-}
-
 const char* evalText(const char* text, bool echo, const char* fileName)
 {
    if (echo)

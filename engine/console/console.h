@@ -77,8 +77,6 @@ const char* execute(int argc, const char* argv[]);
 const char* execute(SimObject* object, int argc, const char* argv[]);
 /// call({"name", "arg1", ...})
 const char* call(std::initializer_list<const char*> args);
-/// callMethod(object, {"method", "arg1", ...}); the object id is inserted.
-const char* callMethod(SimObject* object, std::initializer_list<const char*> args);
 const char* evalText(const char* text, bool echo = false, const char* fileName = nullptr);
 const char* evalFormatted(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 bool functionExists(const char* name);

@@ -18,10 +18,12 @@
 //    void GuiButtonCtrl::declareFields()
 //    {
 //       Parent::declareFields();        // the parent's fields first
-//       declareField("text", TypeCaseString, Offset(mText, GuiButtonCtrl));
+//       CONSOLE_FIELD("text", TypeCaseString, mText);   // console/consoleBinding.h
 //    }
 //
-// DECLARE_CONOBJECT also defines `Parent`, so overrides call Parent::onAdd().
+// DECLARE_CONOBJECT also defines `Parent`, so overrides call Parent::onAdd(),
+// and `ThisClass`, which the checked field declarations of
+// console/consoleBinding.h use.
 // Data blocks, network events and network objects use IMPLEMENT_CO_DATABLOCK_V1,
 // IMPLEMENT_CO_NETEVENT_V1 and IMPLEMENT_CO_NETOBJECT_V1 instead.
 #include <cstddef>
@@ -237,6 +239,7 @@ public:
 #define DECLARE_CONOBJECT(className, parentClass)                                  \
 public:                                                                            \
    using Parent = parentClass;                                                     \
+   using ThisClass = className;                                                    \
    static ConcreteClassRep<className> dynClassRep;                                 \
    static AbstractClassRep* getStaticClassRep() { return &dynClassRep; }           \
    AbstractClassRep* classRecord() const override { return &dynClassRep; }

@@ -661,6 +661,9 @@ void setTypeText(int type, void* base, int index, int argc, const char** argv, c
                        flag);
 }
 
+int scanFloats(const char* text, float* out, int count) { return ::scanFloats(text, out, count); }
+int scanInts(const char* text, int32_t* out, int count) { return ::scanInts(text, out, count); }
+
 const char* consoleTypeName(int type) { return validType(type) ? gTypes[type].name : ""; }
 size_t consoleTypeSize(int type) { return validType(type) ? gTypes[type].size : 0; }
 bool isTypeRegistered(int type) { return validType(type); }

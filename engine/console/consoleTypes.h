@@ -79,6 +79,12 @@ const char* getTypeText(int type, void* base, int index, const EnumTable* tbl = 
 /// Sets element `index` from argc texts (scripts always pass one).
 void setTypeText(int type, void* base, int index, int argc, const char** argv, const EnumTable* tbl = nullptr,
                  uint32_t flag = 0);
+/// Reads up to `count` numbers from the front of a vector text the way the
+/// vector types do (a C scan of "%f %f ..." or "%d %d ..."): reading stops
+/// at the first word that is not a number. Elements not read keep their
+/// value; returns how many were read.
+int scanFloats(const char* text, float* out, int count);
+int scanInts(const char* text, int32_t* out, int count);
 /// The registered name, "" for an unknown type.
 const char* consoleTypeName(int type);
 size_t consoleTypeSize(int type);

@@ -1,6 +1,6 @@
 #include "console/scriptGroup.h"
 
-#include "console/console.h"
+#include "console/consoleBinding.h"
 
 IMPLEMENT_CONOBJECT(ScriptGroup);
 
@@ -8,8 +8,8 @@ void ScriptGroup::declareFields()
 {
    Parent::declareFields();
    beginFieldGroup("Classes");
-   declareField("class", TypeString, Offset(mClassName, ScriptGroup));
-   declareField("superClass", TypeString, Offset(mSuperClassName, ScriptGroup));
+   CONSOLE_FIELD("class", TypeString, mClassName);
+   CONSOLE_FIELD("superClass", TypeString, mSuperClassName);
    endFieldGroup("Classes");
 }
 
@@ -18,13 +18,13 @@ bool ScriptGroup::onAdd()
    if (!Parent::onAdd())
       return false;
    linkScriptNamespaces(mSuperClassName, mClassName);
-   Con::callMethod(this, {"onAdd"});
+   Con::callScriptMethod(this, "onAdd");
    return true;
 }
 
 void ScriptGroup::onRemove()
 {
    // The script hears of the removal while its members are still there.
-   Con::callMethod(this, {"onRemove"});
+   Con::callScriptMethod(this, "onRemove");
    Parent::onRemove();
 }

@@ -1,6 +1,6 @@
 #include "console/scriptObject.h"
 
-#include "console/console.h"
+#include "console/consoleBinding.h"
 
 IMPLEMENT_CONOBJECT(ScriptObject);
 
@@ -8,8 +8,8 @@ void ScriptObject::declareFields()
 {
    Parent::declareFields();
    beginFieldGroup("Classes", "Script objects have the ability to inherit and have class information.");
-   declareField("class", TypeString, Offset(mClassName, ScriptObject), "Class of object.");
-   declareField("superClass", TypeString, Offset(mSuperClassName, ScriptObject), "Superclass of object.");
+   CONSOLE_FIELD("class", TypeString, mClassName, "Class of object.");
+   CONSOLE_FIELD("superClass", TypeString, mSuperClassName, "Superclass of object.");
    endFieldGroup("Classes");
 }
 
@@ -18,12 +18,12 @@ bool ScriptObject::onAdd()
    if (!Parent::onAdd())
       return false;
    linkScriptNamespaces(mSuperClassName, mClassName);
-   Con::callMethod(this, {"onAdd"});
+   Con::callScriptMethod(this, "onAdd");
    return true;
 }
 
 void ScriptObject::onRemove()
 {
-   Con::callMethod(this, {"onRemove"});
+   Con::callScriptMethod(this, "onRemove");
    Parent::onRemove();
 }

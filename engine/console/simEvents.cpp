@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "console/console.h"
+#include "console/consoleBinding.h"
 #include "console/simGroup.h"
 #include "console/simManager.h"
 #include "console/simObject.h"
@@ -60,7 +61,7 @@ void forgetTarget(EventQueue& q, SimObject* target, uint32_t sequence)
 
 // ---- SimConsoleEvent ---------------------------------------------------------------------
 
-SimConsoleEvent::SimConsoleEvent(int argc, const char** argv, bool callOnObject) : mCallOnObject(callOnObject)
+SimConsoleEvent::SimConsoleEvent(int argc, const char* const* argv, bool callOnObject) : mCallOnObject(callOnObject)
 {
    eventKind = 1;
    for (int i = 0; i < argc; ++i)
@@ -200,28 +201,30 @@ void resetEventQueue()
 
 // ---- console functions -------------------------------------------------------------------------
 
-ConsoleFunction(schedule, int32_t, 4, 0, "")
+// schedule(delayMs, object, function, args...): calls a function later, as a
+// method of the object unless the object is 0; returns the event id.
+EngineFunction(schedule, int32_t, 3, Con::kNoLimit)
 {
-   SimObject* target = Sim::lookupObject(argv[2]);
+   SimObject* target = args.object(1);
    if (!target)
    {
-      if (argv[2][0] != '0')
+      if (args.text(1)[0] != '0')
          return 0;
       target = Sim::getRootGroup();
    }
-   auto event = std::make_unique<SimConsoleEvent>(argc - 3, argv + 3, false);
-   return static_cast<int32_t>(
-      Sim::queueEvent(target, std::move(event), Sim::scheduleTime(StrConvert::toFloat(argv[1]))));
+   std::span<const char* const> call = args.from(2);
+   auto event = std::make_unique<SimConsoleEvent>(static_cast<int>(call.size()), call.data(), false);
+   return static_cast<int32_t>(Sim::queueEvent(target, std::move(event), Sim::scheduleTime(args.getDouble(0))));
 }
 
-ConsoleFunction(cancel, void, 2, 2, "") { Sim::cancelEvent(static_cast<uint32_t>(StrConvert::toInt(argv[1]))); }
+// cancel(eventId)
+EngineFunction(cancel, void, 1, 1) { Sim::cancelEvent(static_cast<uint32_t>(args.getInt(0))); }
 
-ConsoleFunction(isEventPending, bool, 2, 2, "")
-{
-   return Sim::isEventQueued(static_cast<uint32_t>(StrConvert::toInt(argv[1])));
-}
+// isEventPending(eventId)
+EngineFunction(isEventPending, bool, 1, 1) { return Sim::isEventQueued(static_cast<uint32_t>(args.getInt(0))); }
 
-ConsoleFunction(dumpPendingSchedules, int32_t, 1, 1, "")
+// Prints every scheduled call with its time, object, method and arguments.
+EngineFunction(dumpPendingSchedules, int32_t, 0, 0)
 {
    for (const SimEvent* event : Sim::queuedEvents())
    {
@@ -237,12 +240,14 @@ ConsoleFunction(dumpPendingSchedules, int32_t, 1, 1, "")
    return 0;
 }
 
-ConsoleFunction(getAccurateTime, double, 2, 2, "")
+// getAccurateTime(reset): milliseconds since the first call, or since the
+// last call with reset true (which returns 0).
+EngineFunction(getAccurateTime, double, 1, 1)
 {
    // Measured from the first use until a script resets the reference.
    using Clock = std::chrono::steady_clock;
    static Clock::time_point reference = Clock::now();
-   if (StrConvert::toBool(argv[1]))
+   if (args.getBool(0))
    {
       reference = Clock::now();
       return 0.0;

@@ -28,7 +28,7 @@ public:
 class SimConsoleEvent : public SimEvent
 {
 public:
-   SimConsoleEvent(int argc, const char** argv, bool callOnObject);
+   SimConsoleEvent(int argc, const char* const* argv, bool callOnObject);
    void processEvent(SimObject* target) override;
 
    int argCount() const { return static_cast<int>(mArgs.size()); }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "console/console.h"
+#include "console/consoleBinding.h"
 #include "console/consoleInternal.h"
 #include "console/dynamicFieldTable.h"
 #include "console/simDictionary.h"
@@ -668,54 +669,59 @@ void SimObject::dump()
 
 // ---- console functions and methods --------------------------------------------------------------
 
-ConsoleFunction(nameToID, int32_t, 2, 2, "")
+// The id of the object a name, id or path finds, -1 when none.
+EngineFunction(nameToID, int32_t, 1, 1)
 {
-   SimObject* object = Sim::lookupObject(argv[1]);
+   SimObject* object = args.object(0);
    return object ? static_cast<int32_t>(object->getId()) : -1;
 }
 
-ConsoleFunction(isObject, bool, 2, 2, "")
+// Whether a name, id or path finds an object ("" and "0" never do).
+EngineFunction(isObject, bool, 1, 1)
 {
-   if (!argv[1][0] || std::strcmp(argv[1], "0") == 0)
+   const char* name = args.text(0);
+   if (!name[0] || std::strcmp(name, "0") == 0)
       return false;
-   return Sim::lookupObject(argv[1]) != nullptr;
+   return args.object(0) != nullptr;
 }
 
-ConsoleMethod(SimObject, save, bool, 3, 4, "")
-{
-   return object->save(argv[2], argc > 3 && StrConvert::toBool(argv[3]));
-}
+// save(fileName, [selectedOnly]): writes the object as script text.
+EngineMethod(SimObject, save, bool, 1, 2) { return object->save(args.text(0), args.getBool(1)); }
 
-ConsoleMethod(SimObject, setName, void, 3, 3, "") { object->assignName(argv[2]); }
+// setName(name): the empty text removes the name.
+EngineMethod(SimObject, setName, void, 1, 1) { object->assignName(args.text(0)); }
 
-ConsoleMethod(SimObject, getName, const char*, 2, 2, "") { return object->getName() ? object->getName() : ""; }
+EngineMethod(SimObject, getName, const char*, 0, 0) { return object->getName() ? object->getName() : ""; }
 
-ConsoleMethod(SimObject, getClassName, const char*, 2, 2, "") { return object->getClassName(); }
+EngineMethod(SimObject, getClassName, const char*, 0, 0) { return object->getClassName(); }
 
-ConsoleMethod(SimObject, getId, int32_t, 2, 2, "") { return static_cast<int32_t>(object->getId()); }
+EngineMethod(SimObject, getId, int32_t, 0, 0) { return static_cast<int32_t>(object->getId()); }
 
-ConsoleMethod(SimObject, getGroup, int32_t, 2, 2, "")
+// The id of the group holding the object, -1 when none.
+EngineMethod(SimObject, getGroup, int32_t, 0, 0)
 {
    SimGroup* group = object->getGroup();
    return group ? static_cast<int32_t>(group->getId()) : -1;
 }
 
-ConsoleMethod(SimObject, delete, void, 2, 2, "") { object->deleteSelf(); }
+EngineMethod(SimObject, delete, void, 0, 0) { object->deleteSelf(); }
 
-ConsoleMethod(SimObject, getType, int32_t, 2, 2, "") { return static_cast<int32_t>(object->getTypeMask()); }
+EngineMethod(SimObject, getType, int32_t, 0, 0) { return static_cast<int32_t>(object->getTypeMask()); }
 
-ConsoleMethod(SimObject, dump, void, 2, 2, "") { object->dump(); }
+// Prints the object's fields and methods.
+EngineMethod(SimObject, dump, void, 0, 0) { object->dump(); }
 
-ConsoleMethod(SimObject, schedule, int32_t, 4, 0, "")
+// schedule(delayMs, method, args...): calls a method of the object later;
+// returns the event id.
+EngineMethod(SimObject, schedule, int32_t, 2, Con::kNoLimit)
 {
    // The call made later: method name, the object as the caller named it,
    // then the remaining arguments.
-   std::vector<const char*> args;
-   args.push_back(argv[3]);
-   args.push_back(argv[1]);
-   for (int i = 4; i < argc; ++i)
-      args.push_back(argv[i]);
-   auto event = std::make_unique<SimConsoleEvent>(static_cast<int>(args.size()), args.data(), true);
-   return static_cast<int32_t>(
-      Sim::queueEvent(object, std::move(event), Sim::scheduleTime(StrConvert::toFloat(argv[2]))));
+   std::vector<const char*> call;
+   call.push_back(args.text(1));
+   call.push_back(args.objectText());
+   for (const char* arg : args.from(2))
+      call.push_back(arg);
+   auto event = std::make_unique<SimConsoleEvent>(static_cast<int>(call.size()), call.data(), true);
+   return static_cast<int32_t>(Sim::queueEvent(object, std::move(event), Sim::scheduleTime(args.getDouble(0))));
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "console/consoleBinding.h"
 #include "console/simManager.h"
 #include "core/strConvert.h"
 
@@ -158,7 +159,8 @@ void SimSet::writeObject(std::string& out, uint32_t indent, uint32_t flags)
 
 // ---- console methods --------------------------------------------------------------------
 
-ConsoleMethod(SimSet, listObjects, void, 2, 2, "")
+// Prints each member: id, name in quotes when it has one, class, "(g)" for sets.
+EngineMethod(SimSet, listObjects, void, 0, 0)
 {
    std::vector<SimObject*> members(object->begin(), object->end());
    for (SimObject* member : members)
@@ -172,30 +174,33 @@ ConsoleMethod(SimSet, listObjects, void, 2, 2, "")
    }
 }
 
-ConsoleMethod(SimSet, add, void, 3, 0, "")
+// add(object, ...): adds each object named.
+EngineMethod(SimSet, add, void, 1, Con::kNoLimit)
 {
-   for (int i = 2; i < argc; ++i)
+   for (const char* name : args.from(0))
    {
-      if (SimObject* member = Sim::lookupObject(argv[i]))
+      if (SimObject* member = Sim::lookupObject(name))
          object->addMember(member);
       else
-         Con::print("Set::add: Object \"%s\" doesn't exist", argv[i]);
+         Con::print("Set::add: Object \"%s\" doesn't exist", name);
    }
 }
 
-ConsoleMethod(SimSet, remove, void, 3, 0, "")
+// remove(object, ...): removes each object named.
+EngineMethod(SimSet, remove, void, 1, Con::kNoLimit)
 {
-   for (int i = 2; i < argc; ++i)
+   for (const char* name : args.from(0))
    {
-      SimObject* member = Sim::lookupObject(argv[i]);
+      SimObject* member = Sim::lookupObject(name);
       if (member && object->isMember(member))
          object->removeMember(member);
       else
-         Con::print("Set::remove: Object \"%s\" does not exist in set", argv[i]);
+         Con::print("Set::remove: Object \"%s\" does not exist in set", name);
    }
 }
 
-ConsoleMethod(SimSet, clear, void, 2, 2, "")
+// Removes every member (a group deletes them).
+EngineMethod(SimSet, clear, void, 0, 0)
 {
    while (!object->empty())
    {
@@ -206,11 +211,12 @@ ConsoleMethod(SimSet, clear, void, 2, 2, "")
    }
 }
 
-ConsoleMethod(SimSet, getCount, int32_t, 2, 2, "") { return static_cast<int32_t>(object->size()); }
+EngineMethod(SimSet, getCount, int32_t, 0, 0) { return static_cast<int32_t>(object->size()); }
 
-ConsoleMethod(SimSet, getObject, int32_t, 3, 3, "")
+// getObject(index): the member's id, -1 when the index is out of range.
+EngineMethod(SimSet, getObject, int32_t, 1, 1)
 {
-   int32_t index = StrConvert::toInt(argv[2]);
+   int32_t index = args.getInt(0);
    if (index < 0 || static_cast<size_t>(index) >= object->size())
    {
       Con::print("Set::getObject index out of range.");
@@ -219,25 +225,28 @@ ConsoleMethod(SimSet, getObject, int32_t, 3, 3, "")
    return static_cast<int32_t>(object->at(static_cast<size_t>(index))->getId());
 }
 
-ConsoleMethod(SimSet, isMember, bool, 3, 3, "")
+// isMember(object)
+EngineMethod(SimSet, isMember, bool, 1, 1)
 {
-   SimObject* member = Sim::lookupObject(argv[2]);
+   SimObject* member = args.object(0);
    if (!member)
    {
-      Con::print("SimSet::isMember: %s is not an object.", argv[2]);
+      Con::print("SimSet::isMember: %s is not an object.", args.text(0));
       return false;
    }
    return object->isMember(member);
 }
 
-ConsoleMethod(SimSet, bringToFront, void, 3, 3, "")
+// bringToFront(object): moves a member to the front.
+EngineMethod(SimSet, bringToFront, void, 1, 1)
 {
-   if (SimObject* member = Sim::lookupObject(argv[2]))
+   if (SimObject* member = args.object(0))
       object->reorderMember(member, object->first());
 }
 
-ConsoleMethod(SimSet, pushToBack, void, 3, 3, "")
+// pushToBack(object): moves a member to the back.
+EngineMethod(SimSet, pushToBack, void, 1, 1)
 {
-   if (SimObject* member = Sim::lookupObject(argv[2]))
+   if (SimObject* member = args.object(0))
       object->reorderMember(member, nullptr);
 }

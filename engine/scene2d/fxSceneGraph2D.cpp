@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/simManager.h"
+#include "console/consoleBinding.h"
 #include "core/strConvert.h"
 #include "core/strUtil.h"
 #include "dgl/dgl.h"
@@ -274,13 +275,11 @@ void fxSceneGraph2D::processPendingDeletes(bool forced)
       mPendingDeletes.swap(waiting);
    }
    SimObjectPtr<fxSceneGraph2D> self(this);
-   char idText[16];
    for (auto& pending : batch)
    {
       if (!pending || pending->isRemoved())
          continue;
-      StrConvert::format(idText, sizeof(idText), "%u", pending->getId());
-      Scene2D::callScript(this, {"onSafeDelete", idText});
+      Con::callScriptMethod(this, "onSafeDelete", pending->getId());
       if (pending && !pending->isRemoved())
          pending->deleteSelf();
       if (!self)
@@ -407,7 +406,7 @@ void fxSceneGraph2D::updateScene(float elapsed)
    mMaxReloc = std::max(mMaxReloc, mDebugStats.binReloc);
    mMaxCollis = std::max(mMaxCollis, mDebugStats.binCollis);
 
-   Scene2D::callScript(this, {"onUpdateScene"});
+   Con::callScriptMethod(this, "onUpdateScene");
 }
 
 void fxSceneGraph2D::stepScene(float dt, SceneDebugStats& stats)

@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/simManager.h"
+#include "console/consoleBinding.h"
 #include "core/strConvert.h"
 #include "math/mTextScan.h"
 #include "scene2d/fxCollisionMaterialDatablock2D.h"
@@ -170,8 +171,8 @@ void fxSceneObject2D::onCollision(const CollisionRecord& record)
       InternedString name = body ? body->getReferenceName() : nullptr;
       return name ? name : "";
    };
-   Scene2D::callScript(this, {"onCollision", other, reference(record.sourceBody), reference(record.destinationBody),
-                              time, normal, count, contacts});
+   Con::callScriptMethod(this, "onCollision", other, reference(record.sourceBody), reference(record.destinationBody),
+                         time, normal, count, contacts);
 }
 
 // ---- collisions ------------------------------------------------------------------------------
@@ -636,7 +637,8 @@ void fxSceneObject2D::checkWorldLimits(float dt)
          continue;
       if (mWorldLimitCallback)
       {
-         Scene2D::callScript(this, {"onWorldLimit", Scene2D::enumLabel(Scene2D::worldLimitModeTable, mode), kSides[side]});
+         Con::callScriptMethod(this, "onWorldLimit", Scene2D::enumLabel(Scene2D::worldLimitModeTable, mode),
+                               kSides[side]);
          if (!self)
             return;
          if (!mWalls)

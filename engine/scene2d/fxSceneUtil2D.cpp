@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "console/console.h"
-#include "console/simObjectPtr.h"
 #include "core/strConvert.h"
 #include "dgl/dgl.h"
 #include "dgl/gColor.h"
@@ -93,13 +92,6 @@ Point2F followWithForce(const Point2F& position, const Point2F& target, float fo
    if (delta.len() < distance)
       return position + delta;
    return target;
-}
-
-bool callScript(SimObject* object, std::initializer_list<const char*> args)
-{
-   SimObjectPtr<SimObject> guard(object);
-   Con::callMethod(object, args);
-   return bool(guard);
 }
 
 void applyBlending(bool enabled, int32_t srcFactor, int32_t dstFactor, const ColorF& colour)

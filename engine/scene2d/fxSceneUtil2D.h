@@ -4,13 +4,11 @@
 // velocities, polar vectors, following a target with a force, blending and
 // the debug overlays drawn in world units.
 #include <cstdint>
-#include <initializer_list>
 #include <span>
 
 #include "math/mPoint2F.h"
 #include "math/mRectF.h"
 
-class SimObject;
 struct ColorF;
 
 namespace Scene2D
@@ -42,10 +40,6 @@ const char* pointResult(float x, float y);
 /// otherwise by force x dt of the distance per step without overshooting.
 /// Mounted objects and mounted cameras follow through this.
 Point2F followWithForce(const Point2F& position, const Point2F& target, float force, float dt);
-
-/// Calls a script method on `object` and reports whether the object still
-/// exists afterwards (handlers may delete anything, their own object too).
-bool callScript(SimObject* object, std::initializer_list<const char*> args);
 
 /// The blend state of a scene object as GL state: factors and the colour
 /// when enabled, blending off and white otherwise.
