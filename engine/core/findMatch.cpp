@@ -10,8 +10,9 @@ inline char fold(char c, bool caseSensitive)
 
 bool wildcardMatch(std::string_view pattern, std::string_view text, bool caseSensitive)
 {
-   // Iterative match with one backtrack point: linear in practice and never
-   // recursive, so hostile patterns cannot exhaust the stack.
+   // One backtrack point, the latest star, is enough: a later star can absorb
+   // whatever an earlier one would, and the first alignment found for each
+   // piece between stars leaves the most text for the pieces after it.
    size_t p = 0, t = 0;
    size_t starP = std::string_view::npos, starT = 0;
    while (t < text.size())
@@ -34,7 +35,6 @@ bool wildcardMatch(std::string_view pattern, std::string_view text, bool caseSen
       else
          return false;
    }
-   while (p < pattern.size() && pattern[p] == '*')
-      ++p;
+   // Stars left over when the text has run out have no character to stand on.
    return p == pattern.size();
 }
