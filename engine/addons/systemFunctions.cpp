@@ -12,6 +12,7 @@
 #include "addons/localeFormat.h"
 #include "addons/volumeControl.h"
 #include "console/console.h"
+#include "console/consoleBinding.h"
 #include "core/resManager.h"
 #include "core/strConvert.h"
 #include "math/mTextScan.h"
@@ -128,17 +129,10 @@ int32_t clampToInt(uint64_t value)
 
 namespace
 {
-const char* returnText(std::string_view text)
-{
-   char* out = Con::returnBuffer(text.size() + 1);
-   std::memcpy(out, text.data(), text.size());
-   out[text.size()] = 0;
-   return out;
-}
 
 const char* dateTimeResult(int a, int b, int c)
 {
-   return returnText(StrConvert::formatString("%d %d %d", a, b, c));
+   return Con::textResult(StrConvert::formatString("%d %d %d", a, b, c));
 }
 
 Platform::CalendarTime localNow()
@@ -167,7 +161,7 @@ ConsoleFunction(CurrentTime, const char*, 1, 1, "")
 ConsoleFunction(getRawSystemTime, const char*, 1, 1, "")
 {
    SystemFunctions::FileTime stamp = SystemFunctions::fileTimeFromUnix(Platform::currentSystemTime());
-   return returnText(StrConvert::formatString("%d %d", static_cast<int32_t>(stamp.high), static_cast<int32_t>(stamp.low)));
+   return Con::textResult(StrConvert::formatString("%d %d", static_cast<int32_t>(stamp.high), static_cast<int32_t>(stamp.low)));
 }
 
 // A raw time (or now) as the user's short date and time in local time.
@@ -182,12 +176,12 @@ ConsoleFunction(getFormattedSystemTime, const char*, 1, 2, "")
       seconds = SystemFunctions::unixSecondsFromFileTime(
          {static_cast<uint32_t>(halves[0]), static_cast<uint32_t>(halves[1])});
    }
-   return returnText(SystemFunctions::formattedLocalTime(seconds));
+   return Con::textResult(SystemFunctions::formattedLocalTime(seconds));
 }
 
 ConsoleFunction(GetFullPathName, const char*, 2, 2, "")
 {
-   return returnText(SystemFunctions::fullPathName(argv[1], Platform::getCurrentDirectory()));
+   return Con::textResult(SystemFunctions::fullPathName(argv[1], Platform::getCurrentDirectory()));
 }
 
 // The system has no shared writable documents folder: the game's data folder
@@ -195,12 +189,12 @@ ConsoleFunction(GetFullPathName, const char*, 2, 2, "")
 ConsoleFunction(GetCommonDocumentsFolder, const char*, 0, 0, "")
 {
    ResourceManager* resources = ResourceManager::get();
-   return resources ? returnText(resources->userDataDirectory()) : "";
+   return resources ? Con::textResult(resources->userDataDirectory()) : "";
 }
 
 ConsoleFunction(GetUserDocumentsFolder, const char*, 0, 0, "")
 {
-   return returnText(Platform::getUserDocumentsFolder());
+   return Con::textResult(Platform::getUserDocumentsFolder());
 }
 
 // Web and mail addresses only, handed to the desktop's opener.
@@ -277,7 +271,7 @@ ConsoleFunction(vectorTrunc2D, const char*, 2, 2, "")
    // A number the text does not hold reads as 0.
    float values[2] = {0.0f, 0.0f};
    Math::scanFloats(argv[1], values);
-   return returnText(StrConvert::formatString("%.0f %.0f", static_cast<double>(values[0]), static_cast<double>(values[1])));
+   return Con::textResult(StrConvert::formatString("%.0f %.0f", static_cast<double>(values[0]), static_cast<double>(values[1])));
 }
 
 // Nearest whole number, halves away from zero.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/consoleBinding.h"
 #include "console/simManager.h"
 #include "console/simGroup.h"
 #include "console/simSet.h"
@@ -75,13 +76,6 @@ bool isAddFunc(zaAddFunc* object)
    return dynamic_cast<zaAddFunc*>(static_cast<SimObject*>(object)) != nullptr;
 }
 
-const char* returnText(std::string_view text)
-{
-   char* out = Con::returnBuffer(text.size() + 1);
-   std::memcpy(out, text.data(), text.size());
-   out[text.size()] = 0;
-   return out;
-}
 } // namespace
 
 bool zaAddFunc::setLocaleName(const char* primary, const char* sub, const char* sort)
@@ -149,7 +143,7 @@ ConsoleMethod(zaAddFunc, SetLocaleNumberFormat, const char*, 3, 3, "obj.SetLocal
    number("NegativeOrder", format.negativeOrder);
    number("Grouping", format.grouping);
    object->formats.push_back(format);
-   return returnText(StrConvert::fromInt(static_cast<int32_t>(object->formats.size() - 1)));
+   return Con::textResult(StrConvert::fromInt(static_cast<int32_t>(object->formats.size() - 1)));
 }
 
 // The number in the current format, or in the format of the given index.
@@ -160,7 +154,7 @@ ConsoleMethod(zaAddFunc, LocaleNumber, const char*, 3, 4, "obj.LocaleNumber(numb
    const int32_t index = (argc > 3) ? StrConvert::toInt(argv[3]) : object->currentFormat;
    if (index < 0 || static_cast<size_t>(index) >= object->formats.size())
       return "";
-   return returnText(
+   return Con::textResult(
       Locale::formatNumber(argv[2], object->formats[static_cast<size_t>(index)], NumberCapacity));
 }
 
@@ -168,7 +162,7 @@ ConsoleMethod(zaAddFunc, LocaleCurrency, const char*, 3, 3, "obj.LocaleCurrency(
 {
    if (!isAddFunc(object))
       return "";
-   return returnText(
+   return Con::textResult(
       Locale::formatCurrency(argv[2], Locale::currencyFormatOf(localeOf(object->locale)), NumberCapacity));
 }
 
@@ -179,7 +173,7 @@ ConsoleMethod(zaAddFunc, LocaleCurrencyFormated, const char*, 4, 4, "obj.LocaleC
       return "";
    Locale::CurrencyFormat format = Locale::currencyFormatOf(localeOf(object->locale));
    format.numDigits = static_cast<uint32_t>(StrConvert::toInt(argv[3]));
-   return returnText(Locale::formatCurrency(argv[2], format, FormatedCurrencyCapacity));
+   return Con::textResult(Locale::formatCurrency(argv[2], format, FormatedCurrencyCapacity));
 }
 
 ConsoleMethod(zaAddFunc, LocaleLongDate, const char*, 5, 5, "obj.LocaleLongDate(year, month, day)")
@@ -187,7 +181,7 @@ ConsoleMethod(zaAddFunc, LocaleLongDate, const char*, 5, 5, "obj.LocaleLongDate(
    if (!isAddFunc(object))
       return "";
    const Locale::LocaleInfo& info = localeOf(object->locale);
-   return returnText(Locale::formatDate(info, dateOf(argv), info.longDate, DateCapacity));
+   return Con::textResult(Locale::formatDate(info, dateOf(argv), info.longDate, DateCapacity));
 }
 
 ConsoleMethod(zaAddFunc, LocaleShortDate, const char*, 5, 5, "obj.LocaleShortDate(year, month, day)")
@@ -195,14 +189,14 @@ ConsoleMethod(zaAddFunc, LocaleShortDate, const char*, 5, 5, "obj.LocaleShortDat
    if (!isAddFunc(object))
       return "";
    const Locale::LocaleInfo& info = localeOf(object->locale);
-   return returnText(Locale::formatDate(info, dateOf(argv), info.shortDate, DateCapacity));
+   return Con::textResult(Locale::formatDate(info, dateOf(argv), info.shortDate, DateCapacity));
 }
 
 ConsoleMethod(zaAddFunc, LocaleCustomDate, const char*, 6, 6, "obj.LocaleCustomDate(year, month, day, picture)")
 {
    if (!isAddFunc(object))
       return "";
-   return returnText(Locale::formatDate(localeOf(object->locale), dateOf(argv), argv[5], DateCapacity));
+   return Con::textResult(Locale::formatDate(localeOf(object->locale), dateOf(argv), argv[5], DateCapacity));
 }
 
 // Times always use the user's default locale.
@@ -212,7 +206,7 @@ ConsoleMethod(zaAddFunc, LocaleTime, const char*, 5, 5, "obj.LocaleTime(hour, mi
       return "";
    const Locale::LocaleInfo& info = Locale::userDefault();
    const Locale::Time time{StrConvert::toInt(argv[2]), StrConvert::toInt(argv[3]), StrConvert::toInt(argv[4])};
-   return returnText(Locale::formatTime(info, time, info.timeFormat, TimeCapacity));
+   return Con::textResult(Locale::formatTime(info, time, info.timeFormat, TimeCapacity));
 }
 
 // "0" stored, "1" the cells text does not hold width x height numbers.
@@ -228,7 +222,7 @@ ConsoleMethod(zaAddFunc, MazeMatrixFind, const char*, 6, 6, "obj.MazeMatrixFind(
 {
    if (!isAddFunc(object))
       return "";
-   return returnText(object->maze.find(StrConvert::toInt(argv[2]), StrConvert::toInt(argv[3]), StrConvert::toInt(argv[4]), StrConvert::toInt(argv[5])));
+   return Con::textResult(object->maze.find(StrConvert::toInt(argv[2]), StrConvert::toInt(argv[3]), StrConvert::toInt(argv[4]), StrConvert::toInt(argv[5])));
 }
 
 // Names of the GUI profiles, each followed by a blank.
@@ -248,7 +242,7 @@ ConsoleMethod(zaAddFunc, GEditGetProfiles, const char*, 2, 2, "obj.GEditGetProfi
          names += name ? name : "";
          names += ' ';
       }
-   return returnText(names);
+   return Con::textResult(names);
 }
 
 // Registered for the method name alone: scripts call

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/simManager.h"
+#include "console/consoleBinding.h"
 
 IMPLEMENT_CO_DATABLOCK_V1(AudioDescription);
 IMPLEMENT_CO_DATABLOCK_V1(AudioProfile);
@@ -133,68 +134,68 @@ void AudioProfile::classConsoleInit()
 void AudioDescription::declareFields()
 {
    Parent::declareFields();
-   declareField("volume", TypeF32, Offset(mDescription.volume, AudioDescription));
-   declareField("isLooping", TypeBool, Offset(mDescription.isLooping, AudioDescription));
-   declareField("isStreaming", TypeBool, Offset(mDescription.isStreaming, AudioDescription));
-   declareField("is3D", TypeBool, Offset(mDescription.is3D, AudioDescription));
-   declareField("referenceDistance", TypeF32, Offset(mDescription.referenceDistance, AudioDescription));
-   declareField("maxDistance", TypeF32, Offset(mDescription.maxDistance, AudioDescription));
-   declareField("coneInsideAngle", TypeS32, Offset(mDescription.coneInsideAngle, AudioDescription));
-   declareField("coneOutsideAngle", TypeS32, Offset(mDescription.coneOutsideAngle, AudioDescription));
-   declareField("coneOutsideVolume", TypeF32, Offset(mDescription.coneOutsideVolume, AudioDescription));
-   declareField("coneVector", TypePoint3F, Offset(mDescription.coneVector, AudioDescription));
-   declareField("environmentLevel", TypeF32, Offset(mDescription.environmentLevel, AudioDescription));
-   declareField("loopCount", TypeS32, Offset(mDescription.loopCount, AudioDescription));
-   declareField("minLoopGap", TypeS32, Offset(mDescription.minLoopGap, AudioDescription));
-   declareField("maxLoopGap", TypeS32, Offset(mDescription.maxLoopGap, AudioDescription));
-   declareField("type", TypeS32, Offset(mDescription.type, AudioDescription));
+   CONSOLE_FIELD("volume", TypeF32, mDescription.volume);
+   CONSOLE_FIELD("isLooping", TypeBool, mDescription.isLooping);
+   CONSOLE_FIELD("isStreaming", TypeBool, mDescription.isStreaming);
+   CONSOLE_FIELD("is3D", TypeBool, mDescription.is3D);
+   CONSOLE_FIELD("referenceDistance", TypeF32, mDescription.referenceDistance);
+   CONSOLE_FIELD("maxDistance", TypeF32, mDescription.maxDistance);
+   CONSOLE_FIELD("coneInsideAngle", TypeS32, mDescription.coneInsideAngle);
+   CONSOLE_FIELD("coneOutsideAngle", TypeS32, mDescription.coneOutsideAngle);
+   CONSOLE_FIELD("coneOutsideVolume", TypeF32, mDescription.coneOutsideVolume);
+   CONSOLE_FIELD("coneVector", TypePoint3F, mDescription.coneVector);
+   CONSOLE_FIELD("environmentLevel", TypeF32, mDescription.environmentLevel);
+   CONSOLE_FIELD("loopCount", TypeS32, mDescription.loopCount);
+   CONSOLE_FIELD("minLoopGap", TypeS32, mDescription.minLoopGap);
+   CONSOLE_FIELD("maxLoopGap", TypeS32, mDescription.maxLoopGap);
+   CONSOLE_FIELD("type", TypeS32, mDescription.type);
 }
 
 void AudioProfile::declareFields()
 {
    Parent::declareFields();
-   declareField("filename", TypeFilename, Offset(mFilename, AudioProfile));
-   declareField("description", TypeAudioDescriptionPtr, Offset(mDescriptionObject, AudioProfile));
-   declareField("environment", TypeAudioSampleEnvironmentPtr, Offset(mSampleEnvironment, AudioProfile));
-   declareField("preload", TypeBool, Offset(mPreload, AudioProfile));
-   declareField("startPattern", TypeS32, Offset(mStartPattern, AudioProfile));
+   CONSOLE_FIELD("filename", TypeFilename, mFilename);
+   CONSOLE_FIELD("description", TypeAudioDescriptionPtr, mDescriptionObject);
+   CONSOLE_FIELD("environment", TypeAudioSampleEnvironmentPtr, mSampleEnvironment);
+   CONSOLE_FIELD("preload", TypeBool, mPreload);
+   CONSOLE_FIELD("startPattern", TypeS32, mStartPattern);
 }
 
 void AudioEnvironment::declareFields()
 {
    Parent::declareFields();
-   declareField("useRoom", TypeBool, Offset(mUseRoom, AudioEnvironment));
-   declareField("room", TypeS32, Offset(mRoom, AudioEnvironment));
-   declareField("roomHF", TypeS32, Offset(mRoomHF, AudioEnvironment));
-   declareField("reflections", TypeS32, Offset(mReflections, AudioEnvironment));
-   declareField("reverb", TypeS32, Offset(mReverb, AudioEnvironment));
-   declareField("roomRolloffFactor", TypeF32, Offset(mRoomRolloffFactor, AudioEnvironment));
-   declareField("decayTime", TypeF32, Offset(mDecayTime, AudioEnvironment));
-   declareField("decayHFRatio", TypeF32, Offset(mDecayHFRatio, AudioEnvironment));
-   declareField("reflectionsDelay", TypeF32, Offset(mReflectionsDelay, AudioEnvironment));
-   declareField("reverbDelay", TypeF32, Offset(mReverbDelay, AudioEnvironment));
-   declareField("roomVolume", TypeS32, Offset(mRoomVolume, AudioEnvironment));
-   declareField("effectVolume", TypeF32, Offset(mEffectVolume, AudioEnvironment));
-   declareField("damping", TypeF32, Offset(mDamping, AudioEnvironment));
-   declareField("environmentSize", TypeF32, Offset(mEnvironmentSize, AudioEnvironment));
-   declareField("environmentDiffusion", TypeF32, Offset(mEnvironmentDiffusion, AudioEnvironment));
-   declareField("airAbsorption", TypeF32, Offset(mAirAbsorption, AudioEnvironment));
-   declareField("flags", TypeS32, Offset(mFlags, AudioEnvironment));
+   CONSOLE_FIELD("useRoom", TypeBool, mUseRoom);
+   CONSOLE_FIELD("room", TypeS32, mRoom);
+   CONSOLE_FIELD("roomHF", TypeS32, mRoomHF);
+   CONSOLE_FIELD("reflections", TypeS32, mReflections);
+   CONSOLE_FIELD("reverb", TypeS32, mReverb);
+   CONSOLE_FIELD("roomRolloffFactor", TypeF32, mRoomRolloffFactor);
+   CONSOLE_FIELD("decayTime", TypeF32, mDecayTime);
+   CONSOLE_FIELD("decayHFRatio", TypeF32, mDecayHFRatio);
+   CONSOLE_FIELD("reflectionsDelay", TypeF32, mReflectionsDelay);
+   CONSOLE_FIELD("reverbDelay", TypeF32, mReverbDelay);
+   CONSOLE_FIELD("roomVolume", TypeS32, mRoomVolume);
+   CONSOLE_FIELD("effectVolume", TypeF32, mEffectVolume);
+   CONSOLE_FIELD("damping", TypeF32, mDamping);
+   CONSOLE_FIELD("environmentSize", TypeF32, mEnvironmentSize);
+   CONSOLE_FIELD("environmentDiffusion", TypeF32, mEnvironmentDiffusion);
+   CONSOLE_FIELD("airAbsorption", TypeF32, mAirAbsorption);
+   CONSOLE_FIELD("flags", TypeS32, mFlags);
 }
 
 void AudioSampleEnvironment::declareFields()
 {
    Parent::declareFields();
-   declareField("direct", TypeS32, Offset(mDirect, AudioSampleEnvironment));
-   declareField("directHF", TypeS32, Offset(mDirectHF, AudioSampleEnvironment));
-   declareField("room", TypeS32, Offset(mRoom, AudioSampleEnvironment));
-   declareField("obstruction", TypeF32, Offset(mObstruction, AudioSampleEnvironment));
-   declareField("obstructionLFRatio", TypeF32, Offset(mObstructionLFRatio, AudioSampleEnvironment));
-   declareField("occlusion", TypeF32, Offset(mOcclusion, AudioSampleEnvironment));
-   declareField("occlusionLFRatio", TypeF32, Offset(mOcclusionLFRatio, AudioSampleEnvironment));
-   declareField("occlusionRoomRatio", TypeF32, Offset(mOcclusionRoomRatio, AudioSampleEnvironment));
-   declareField("roomRolloff", TypeF32, Offset(mRoomRolloff, AudioSampleEnvironment));
-   declareField("airAbsorption", TypeF32, Offset(mAirAbsorption, AudioSampleEnvironment));
-   declareField("outsideVolumeHF", TypeS32, Offset(mOutsideVolumeHF, AudioSampleEnvironment));
-   declareField("flags", TypeS32, Offset(mFlags, AudioSampleEnvironment));
+   CONSOLE_FIELD("direct", TypeS32, mDirect);
+   CONSOLE_FIELD("directHF", TypeS32, mDirectHF);
+   CONSOLE_FIELD("room", TypeS32, mRoom);
+   CONSOLE_FIELD("obstruction", TypeF32, mObstruction);
+   CONSOLE_FIELD("obstructionLFRatio", TypeF32, mObstructionLFRatio);
+   CONSOLE_FIELD("occlusion", TypeF32, mOcclusion);
+   CONSOLE_FIELD("occlusionLFRatio", TypeF32, mOcclusionLFRatio);
+   CONSOLE_FIELD("occlusionRoomRatio", TypeF32, mOcclusionRoomRatio);
+   CONSOLE_FIELD("roomRolloff", TypeF32, mRoomRolloff);
+   CONSOLE_FIELD("airAbsorption", TypeF32, mAirAbsorption);
+   CONSOLE_FIELD("outsideVolumeHF", TypeS32, mOutsideVolumeHF);
+   CONSOLE_FIELD("flags", TypeS32, mFlags);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/audio.h"
+#include "console/consoleBinding.h"
 #include "console/simDataBlock.h"
 #include "console/simObjectPtr.h"
 
@@ -79,4 +80,23 @@ class AudioProfile : public SimDataBlock
    SimObjectPtr<AudioSampleEnvironment> mSampleEnvironment;
    bool mPreload = false;
    int32_t mStartPattern = 0;
+};
+
+// Storage of the data block pointer types, for checked field declarations.
+template <>
+struct Con::ConsoleTypeTraits<TypeAudioDescriptionPtr> : Con::ExactStorage<SimObjectPtr<AudioDescription>>
+{
+};
+template <>
+struct Con::ConsoleTypeTraits<TypeAudioProfilePtr> : Con::ExactStorage<SimObjectPtr<AudioProfile>>
+{
+};
+template <>
+struct Con::ConsoleTypeTraits<TypeAudioEnvironmentPtr> : Con::ExactStorage<SimObjectPtr<AudioEnvironment>>
+{
+};
+template <>
+struct Con::ConsoleTypeTraits<TypeAudioSampleEnvironmentPtr>
+   : Con::ExactStorage<SimObjectPtr<AudioSampleEnvironment>>
+{
 };

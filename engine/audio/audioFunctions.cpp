@@ -179,10 +179,7 @@ ConsoleFunction(alGetString, const char*, 2, 2, "(enum)")
       Con::error("alGetString: invalid enum name '%s'", argv[1]);
       return "";
    }
-   std::string text = Audio::getString(*param);
-   char* buffer = Con::returnBuffer(text.size() + 1);
-   std::memcpy(buffer, text.c_str(), text.size() + 1);
-   return buffer;
+   return Con::textResult(Audio::getString(*param));
 }
 
 // ---- sounds --------------------------------------------------------------------------------

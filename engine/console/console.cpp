@@ -141,45 +141,21 @@ void printText(int level, int type, std::string_view text)
    }
 }
 
-void print(const char* fmt, ...)
-{
-   va_list args;
-   va_start(args, fmt);
-   output(LevelNormal, TypeGeneral, fmt, args);
-   va_end(args);
-}
-
-void warn(const char* fmt, ...)
-{
-   va_list args;
-   va_start(args, fmt);
-   output(LevelWarning, TypeGeneral, fmt, args);
-   va_end(args);
-}
-
-void warn(int type, const char* fmt, ...)
-{
-   va_list args;
-   va_start(args, fmt);
-   output(LevelWarning, type, fmt, args);
-   va_end(args);
-}
-
-void error(const char* fmt, ...)
-{
-   va_list args;
-   va_start(args, fmt);
-   output(LevelError, TypeGeneral, fmt, args);
-   va_end(args);
-}
-
-void error(int type, const char* fmt, ...)
-{
-   va_list args;
-   va_start(args, fmt);
-   output(LevelError, type, fmt, args);
-   va_end(args);
-}
+// The five output functions differ only in their level and message type.
+#define CONSOLE_OUTPUT_FUNCTION(signature, level, type) \
+   void signature                                       \
+   {                                                    \
+      va_list args;                                     \
+      va_start(args, fmt);                              \
+      output(level, type, fmt, args);                   \
+      va_end(args);                                     \
+   }
+CONSOLE_OUTPUT_FUNCTION(print(const char* fmt, ...), LevelNormal, TypeGeneral)
+CONSOLE_OUTPUT_FUNCTION(warn(const char* fmt, ...), LevelWarning, TypeGeneral)
+CONSOLE_OUTPUT_FUNCTION(warn(int type, const char* fmt, ...), LevelWarning, type)
+CONSOLE_OUTPUT_FUNCTION(error(const char* fmt, ...), LevelError, TypeGeneral)
+CONSOLE_OUTPUT_FUNCTION(error(int type, const char* fmt, ...), LevelError, type)
+#undef CONSOLE_OUTPUT_FUNCTION
 
 void addOutputListener(OutputListener listener) { con().listeners.push_back(listener); }
 

@@ -91,11 +91,12 @@ int ArgReader::intsIn(const char* text, std::span<int32_t> out, size_t minimum, 
    return readVectorText(text, out, minimum, message, level);
 }
 
-const char* textResult(std::string_view text)
+char* textResult(std::string_view text)
 {
+   // The text may itself lie in the return buffer (a part of an argument).
    char* out = returnBuffer(text.size() + 1);
    if (!text.empty())
-      std::memcpy(out, text.data(), text.size());
+      std::memmove(out, text.data(), text.size());
    out[text.size()] = 0;
    return out;
 }

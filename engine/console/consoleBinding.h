@@ -380,8 +380,8 @@ private:
 // ---- results --------------------------------------------------------------------------------
 // Text results live in the return buffer until the next script call.
 
-/// A copy of `text` in the return buffer.
-const char* textResult(std::string_view text);
+/// A copy of `text` in the return buffer (writable, for results edited in place).
+char* textResult(std::string_view text);
 /// "%d" through the integer type's writer; "%g" as the float type writes it.
 const char* intResult(int32_t value);
 const char* floatResult(double value);

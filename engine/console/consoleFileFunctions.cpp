@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/consoleBinding.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
 #include "core/strConvert.h"
@@ -25,17 +26,10 @@ const char* expandFilePath(const char* path, bool* ok = nullptr)
    return buffer;
 }
 
-const char* returnCopy(std::string_view text)
-{
-   char* out = Con::returnBuffer(text.size() + 1);
-   std::memmove(out, text.data(), text.size());
-   out[text.size()] = 0;
-   return out;
-}
 
 const char* returnEntryPath(const ResourceEntry* entry)
 {
-   return entry ? returnCopy(entry->getFullPath()) : "";
+   return entry ? Con::textResult(entry->getFullPath()) : "";
 }
 } // namespace
 
@@ -64,7 +58,7 @@ ConsoleFunction(fileBase, const char*, 2, 2, "fileBase(fileName)")
    size_t dot = name.rfind('.');
    if (dot == std::string_view::npos)
       return name.data();
-   return returnCopy(name.substr(0, dot));
+   return Con::textResult(name.substr(0, dot));
 }
 
 ConsoleFunction(fileName, const char*, 2, 2, "fileName(filePathName)")
@@ -76,7 +70,7 @@ ConsoleFunction(fileName, const char*, 2, 2, "fileName(filePathName)")
 ConsoleFunction(filePath, const char*, 2, 2, "filePath(fileName)")
 {
    const char* slash = std::strrchr(argv[1], '/');
-   return slash ? returnCopy(std::string_view(argv[1], static_cast<size_t>(slash - argv[1]))) : "";
+   return slash ? Con::textResult(std::string_view(argv[1], static_cast<size_t>(slash - argv[1]))) : "";
 }
 
 // ---- searches --------------------------------------------------------------------------------

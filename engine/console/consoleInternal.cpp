@@ -65,7 +65,7 @@ const char* VariableEntry::getStringValue()
    case KindInt: {
       // Formatted like the integer console type.
       int32_t v = static_cast<int32_t>(intValue);
-      return Con::getData(TypeS32, &v, 0);
+      return Con::getTypeText(TypeS32, &v, 0);
    }
    case KindFloat: {
       // Formatted like the float console type ("%g").
@@ -74,7 +74,7 @@ const char* VariableEntry::getStringValue()
       return out;
    }
    default:
-      return Con::getData(kind, address, 0);
+      return Con::getTypeText(kind, address, 0);
    }
 }
 
@@ -99,7 +99,7 @@ void VariableEntry::setStringValue(const char* text)
    if (kind >= 0)
    {
       const char* argv[1] = {text};
-      Con::setData(kind, address, 0, 1, argv);
+      Con::setTypeText(kind, address, 0, 1, argv);
       return;
    }
    floatValue = StrConvert::toFloat(text);
@@ -125,7 +125,7 @@ void VariableEntry::setBoundInt(uint32_t value)
    char buffer[32];
    StrConvert::format(buffer, sizeof(buffer), "%d", static_cast<int32_t>(value));
    const char* argv[1] = {buffer};
-   Con::setData(kind, address, 0, 1, argv);
+   Con::setTypeText(kind, address, 0, 1, argv);
 }
 
 void VariableEntry::setFloatValue(double value)
@@ -135,7 +135,7 @@ void VariableEntry::setFloatValue(double value)
       char buffer[32];
       StrConvert::format(buffer, sizeof(buffer), "%g", value);
       const char* argv[1] = {buffer};
-      Con::setData(kind, address, 0, 1, argv);
+      Con::setTypeText(kind, address, 0, 1, argv);
       return;
    }
    floatValue = value;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/consoleBinding.h"
 #include "core/resManager.h"
 #include "core/strConvert.h"
 
@@ -42,7 +43,7 @@ void ConsoleLogger::declareFields()
 {
    Parent::declareFields();
    beginFieldGroup("Logging");
-   declareField("level", TypeEnumVal, Offset(mLevel, ConsoleLogger), 1, &kLevelTable);
+   CONSOLE_ENUM_FIELD("level", mLevel, &kLevelTable);
    endFieldGroup("Logging");
 }
 

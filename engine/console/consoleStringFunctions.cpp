@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "console/consoleBinding.h"
 #include "console/consoleInternal.h"
 #include "core/strConvert.h"
 
@@ -187,13 +188,6 @@ uint32_t getUnitCount(std::string_view text, std::string_view delimiters)
 
 namespace
 {
-char* returnCopy(std::string_view text)
-{
-   char* out = Con::returnBuffer(text.size() + 1);
-   std::memmove(out, text.data(), text.size());
-   out[text.size()] = 0;
-   return out;
-}
 
 /// Hands back a piece of an argument: the argument's own storage when the
 /// piece runs to its end, else a copy.
@@ -203,7 +197,7 @@ const char* returnPiece(const char* argument, std::string_view piece)
       return "";
    if (piece.data() + piece.size() == argument + std::strlen(argument))
       return piece.data();
-   return returnCopy(piece);
+   return Con::textResult(piece);
 }
 
 const char* returnAssembly(const char* argument, const StringUnits::Assembly& result)
@@ -213,7 +207,7 @@ const char* returnAssembly(const char* argument, const StringUnits::Assembly& re
       if (result.head.empty())
          return returnPiece(argument, result.tail);
       if (result.tail.empty())
-         return result.head.size() == std::strlen(argument) ? argument : returnCopy(result.head);
+         return result.head.size() == std::strlen(argument) ? argument : Con::textResult(result.head);
    }
    size_t size = result.size();
    char* out = Con::returnBuffer(size + 1);
@@ -297,7 +291,7 @@ ConsoleFunction(rtrim, const char*, 2, 2, "rtrim(string)")
    size_t end = s.size();
    while (end > 0 && isTrimSpace(s[end - 1]))
       --end;
-   return end == s.size() ? argv[1] : returnCopy(s.substr(0, end));
+   return end == s.size() ? argv[1] : Con::textResult(s.substr(0, end));
 }
 
 ConsoleFunction(trim, const char*, 2, 2, "trim(string)")
@@ -350,7 +344,7 @@ ConsoleFunction(stripTrailingSpaces, const char*, 2, 2, "stripTrailingSpaces(str
    size_t end = s.size();
    while (end > 0 && (s[end - 1] == ' ' || s[end - 1] == '_'))
       --end;
-   return end == s.size() ? argv[1] : returnCopy(s.substr(0, end));
+   return end == s.size() ? argv[1] : Con::textResult(s.substr(0, end));
 }
 
 // ---- cutting and replacing -------------------------------------------------------------------
@@ -401,7 +395,7 @@ ConsoleFunction(firstWord, const char*, 2, 2, "firstWord(string)")
 {
    std::string_view s = argv[1];
    size_t blank = s.find(' ');
-   return blank == std::string_view::npos ? argv[1] : returnCopy(s.substr(0, blank));
+   return blank == std::string_view::npos ? argv[1] : Con::textResult(s.substr(0, blank));
 }
 
 ConsoleFunction(restWords, const char*, 2, 2, "restWords(string)")
@@ -426,7 +420,7 @@ ConsoleFunction(getTag, const char*, 2, 2, "getTag(textTagString)")
       return argv[1];
    const char* tag = argv[1] + 1;
    const char* blank = std::strchr(tag, ' ');
-   return blank ? returnCopy(std::string_view(tag, static_cast<size_t>(blank - tag))) : tag;
+   return blank ? Con::textResult(std::string_view(tag, static_cast<size_t>(blank - tag))) : tag;
 }
 
 ConsoleFunction(expandEscape, const char*, 2, 2, "expandEscape(text)")
@@ -439,7 +433,7 @@ ConsoleFunction(expandEscape, const char*, 2, 2, "expandEscape(text)")
 
 ConsoleFunction(collapseEscape, const char*, 2, 2, "collapseEscape(text)")
 {
-   char* out = returnCopy(argv[1]);
+   char* out = Con::textResult(argv[1]);
    collapseEscape(out);
    return out;
 }

@@ -90,23 +90,6 @@ const char* consoleTypeName(int type);
 size_t consoleTypeSize(int type);
 bool isTypeRegistered(int type);
 
-// Names the console core was first written against.
-inline void registerType(const char* typeName, int type, size_t size, GetDataFunction getter, SetDataFunction setter)
-{
-   registerConsoleType(typeName, type, size, getter, setter);
-}
-inline const char* getData(int type, void* base, int index, const EnumTable* tbl = nullptr, uint32_t flag = 0)
-{
-   return getTypeText(type, base, index, tbl, flag);
-}
-inline void setData(int type, void* base, int index, int argc, const char** argv, const EnumTable* tbl = nullptr,
-                    uint32_t flag = 0)
-{
-   setTypeText(type, base, index, argc, argv, tbl, flag);
-}
-inline const char* getTypeName(int type) { return consoleTypeName(type); }
-inline size_t getTypeSize(int type) { return consoleTypeSize(type); }
-
 /// Registers the core types (0 to 14) and the math types (15 to 23).
 void registerCoreTypes();
 } // namespace Con

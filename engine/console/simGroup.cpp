@@ -16,7 +16,7 @@ SimGroup::~SimGroup()
    {
       member->ownerGroup = nullptr;
       // A member whose own deleteSelf is still running is freed by it.
-      if (!member->mDeleting)
+      if (!member->deleting)
          delete member;
    }
 }

@@ -130,24 +130,12 @@ SimObject::~SimObject()
 {
    // An object freed without unregistration must still leave every table
    // and every holder of a pointer to it.
-   if (ownerGroup)
-      ownerGroup->removeMember(this);
-   clearWatches();
-   notifyWatchers();
-   if (mRegistered)
-   {
-      if (SimIdDictionary* ids = Sim::idDictionary())
-         ids->remove(this);
-      if (SimNameDictionary* names = Sim::nameDictionary())
-         names->remove(this);
-      mRegistered = false;
-   }
-   Sim::cancelObjectEvents(this);
+   leaveObjectSystem();
 }
 
 bool SimObject::registerSelf(const char* name)
 {
-   if (mRegistered)
+   if (registered)
       return isProperlyAdded();
    SimIdDictionary* ids = Sim::idDictionary();
    if (!ids)
@@ -162,7 +150,7 @@ bool SimObject::registerSelf(const char* name)
       objectId = Sim::nextObjectId();
    ids->insert(this);
    Sim::nameDictionary()->insert(this);
-   mRegistered = true;
+   registered = true;
    if (!onAdd())
    {
       unregisterSelf();
@@ -181,7 +169,7 @@ void SimObject::unregisterSelf()
 
 void SimObject::deleteSelf()
 {
-   if (mDeleting)
+   if (deleting)
       return;
    if (isFlagSet(FlagRemoved))
    {
@@ -189,12 +177,12 @@ void SimObject::deleteSelf()
       // unregistration runs, or while its group is being deleted, whoever
       // started that frees it; otherwise nothing else will.
       setFlags(FlagDeleted);
-      if (mUnregistering || (ownerGroup && static_cast<SimObject*>(ownerGroup)->mDeleting))
+      if (unregistering || (ownerGroup && static_cast<SimObject*>(ownerGroup)->deleting))
          return;
       delete this;
       return;
    }
-   mDeleting = true;
+   deleting = true;
    setFlags(FlagDeleted | FlagRemoved);
    removeFromSim();
    delete this;
@@ -202,28 +190,33 @@ void SimObject::deleteSelf()
 
 void SimObject::removeFromSim()
 {
-   mUnregistering = true;
+   unregistering = true;
    onRemove();
+   leaveObjectSystem();
+   unregistering = false;
+}
+
+void SimObject::leaveObjectSystem()
+{
    clearWatches();
    if (ownerGroup)
       ownerGroup->removeMember(this);
    notifyWatchers();
-   if (mRegistered)
+   if (registered)
    {
       if (SimIdDictionary* ids = Sim::idDictionary())
          ids->remove(this);
       if (SimNameDictionary* names = Sim::nameDictionary())
          names->remove(this);
-      mRegistered = false;
+      registered = false;
    }
    Sim::cancelObjectEvents(this);
-   mUnregistering = false;
 }
 
 void SimObject::setObjectId(uint32_t id)
 {
    SimIdDictionary* ids = Sim::idDictionary();
-   if (mRegistered && ids)
+   if (registered && ids)
    {
       ids->remove(this);
       objectId = id ? id : Sim::nextObjectId();
@@ -237,7 +230,7 @@ void SimObject::assignName(const char* name)
 {
    Con::print("Creating named object %s with id %d", name ? name : "", static_cast<int>(objectId));
    InternedString newName = name && name[0] ? intern(name) : nullptr;
-   SimNameDictionary* names = mRegistered ? Sim::nameDictionary() : nullptr;
+   SimNameDictionary* names = registered ? Sim::nameDictionary() : nullptr;
    if (ownerGroup)
       ownerGroup->memberNameChanging(this, false);
    if (names)

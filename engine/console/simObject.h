@@ -77,7 +77,7 @@ class SimObject : public ConsoleObject
    /// Registered and onAdd ran.
    bool isProperlyAdded() const { return isFlagSet(FlagAdded); }
    /// In the id table (between registerSelf and unregistration).
-   bool isRegistered() const { return mRegistered; }
+   bool isRegistered() const { return registered; }
    bool isRemoved() const { return isFlagSet(FlagRemoved | FlagDeleted); }
    bool isDeleted() const { return isFlagSet(FlagDeleted); }
    bool isSelected() const { return isFlagSet(FlagSelected); }
@@ -175,8 +175,13 @@ private:
       void* target;
    };
 
-   /// The steps shared by unregisterSelf and deleteSelf.
+   /// The steps shared by unregisterSelf and deleteSelf: onRemove, then
+   /// leaveObjectSystem.
    void removeFromSim();
+   /// Drops watches, leaves the owner group, tells watchers and pointer
+   /// holders, leaves the id and name tables and cancels queued events; the
+   /// destructor runs it too, for objects freed without unregistration.
+   void leaveObjectSystem();
    void removeNotify(int32_t kind, void* target);
 
    InternedString objectName = nullptr;
@@ -186,7 +191,7 @@ private:
    std::vector<NotifyRecord> notifyList;
    uint32_t objectId = 0;
    std::unique_ptr<DynamicFieldTable> dynamicFields;
-   bool mRegistered = false;
-   bool mUnregistering = false;
-   bool mDeleting = false;
+   bool registered = false;
+   bool unregistering = false;
+   bool deleting = false;
 };

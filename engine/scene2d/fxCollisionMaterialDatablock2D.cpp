@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "scene2d/fxPhysics2D.h"
+#include "console/consoleBinding.h"
 
 IMPLEMENT_CO_DATABLOCK_V1(fxCollisionMaterialDatablock2D);
 
@@ -27,10 +28,10 @@ void fxCollisionMaterialDatablock2D::applyTo(fxPhysics2D& body) const
 void fxCollisionMaterialDatablock2D::declareFields()
 {
    Parent::declareFields();
-   declareField("friction", TypeF32, Offset(friction, fxCollisionMaterialDatablock2D));
-   declareField("restitution", TypeF32, Offset(restitution, fxCollisionMaterialDatablock2D));
-   declareField("relaxation", TypeF32, Offset(relaxation, fxCollisionMaterialDatablock2D));
-   declareField("density", TypeF32, Offset(density, fxCollisionMaterialDatablock2D));
-   declareField("forceScale", TypeF32, Offset(forceScale, fxCollisionMaterialDatablock2D));
-   declareField("damping", TypeF32, Offset(damping, fxCollisionMaterialDatablock2D));
+   CONSOLE_FIELD("friction", TypeF32, friction);
+   CONSOLE_FIELD("restitution", TypeF32, restitution);
+   CONSOLE_FIELD("relaxation", TypeF32, relaxation);
+   CONSOLE_FIELD("density", TypeF32, density);
+   CONSOLE_FIELD("forceScale", TypeF32, forceScale);
+   CONSOLE_FIELD("damping", TypeF32, damping);
 }

@@ -43,7 +43,7 @@ fxSceneGraph2D::~fxSceneGraph2D() { delete mHead; }
 void fxSceneGraph2D::declareFields()
 {
    Parent::declareFields();
-   declareField("config", TypeSimObjectPtr, Offset(mConfig, fxSceneGraph2D));
+   CONSOLE_FIELD("config", TypeSimObjectPtr, mConfig);
 }
 
 bool fxSceneGraph2D::onAdd()

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "console/console.h"
+#include "console/consoleBinding.h"
 #include "scene2d/fxSceneContainer2D.h"
 
 IMPLEMENT_CO_DATABLOCK_V1(fxSceneGraphDatablock2D);
@@ -19,12 +20,12 @@ bool fxSceneGraphDatablock2D::validate()
 void fxSceneGraphDatablock2D::declareFields()
 {
    Parent::declareFields();
-   declareField("containerBinSize", TypeF32, Offset(containerBinSize, fxSceneGraphDatablock2D));
-   declareField("containerBinCount", TypeS32, Offset(containerBinCount, fxSceneGraphDatablock2D));
-   declareField("useLayerSorting", TypeBool, Offset(useLayerSorting, fxSceneGraphDatablock2D));
-   declareField("lastInFrontSorting", TypeBool, Offset(lastInFrontSorting, fxSceneGraphDatablock2D));
-   declareField("scenePhysicsLimitFPS", TypeF32, Offset(scenePhysicsLimitFPS, fxSceneGraphDatablock2D));
-   declareField("scenePhysicsTargetFPS", TypeF32, Offset(scenePhysicsTargetFPS, fxSceneGraphDatablock2D));
-   declareField("scenePhysicsMaxIterations", TypeS32, Offset(scenePhysicsMaxIterations, fxSceneGraphDatablock2D));
-   declareField("scenePhysicsFPSActive", TypeBool, Offset(scenePhysicsFPSActive, fxSceneGraphDatablock2D));
+   CONSOLE_FIELD("containerBinSize", TypeF32, containerBinSize);
+   CONSOLE_FIELD("containerBinCount", TypeS32, containerBinCount);
+   CONSOLE_FIELD("useLayerSorting", TypeBool, useLayerSorting);
+   CONSOLE_FIELD("lastInFrontSorting", TypeBool, lastInFrontSorting);
+   CONSOLE_FIELD("scenePhysicsLimitFPS", TypeF32, scenePhysicsLimitFPS);
+   CONSOLE_FIELD("scenePhysicsTargetFPS", TypeF32, scenePhysicsTargetFPS);
+   CONSOLE_FIELD("scenePhysicsMaxIterations", TypeS32, scenePhysicsMaxIterations);
+   CONSOLE_FIELD("scenePhysicsFPSActive", TypeBool, scenePhysicsFPSActive);
 }

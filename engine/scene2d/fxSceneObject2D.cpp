@@ -50,8 +50,8 @@ fxSceneObject2D::~fxSceneObject2D()
 void fxSceneObject2D::declareFields()
 {
    Parent::declareFields();
-   declareField("config", TypeSimObjectPtr, Offset(mConfig, fxSceneObject2D));
-   declareField("scenegraph", TypeSimObjectPtr, Offset(mSceneField, fxSceneObject2D));
+   CONSOLE_FIELD("config", TypeSimObjectPtr, mConfig);
+   CONSOLE_FIELD("scenegraph", TypeSimObjectPtr, mSceneField);
 }
 
 bool fxSceneObject2D::onAdd()

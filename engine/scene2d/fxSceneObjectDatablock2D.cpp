@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "core/strUtil.h"
+#include "console/consoleBinding.h"
 
 IMPLEMENT_CO_DATABLOCK_V1(fxSceneObjectDatablock2D);
 
@@ -71,42 +72,41 @@ bool fxSceneObjectDatablock2D::validate()
 
 void fxSceneObjectDatablock2D::declareFields()
 {
-   using T = fxSceneObjectDatablock2D;
    Parent::declareFields();
-   declareField("enabled", TypeBool, Offset(enabled, T));
-   declareField("visible", TypeBool, Offset(visible, T));
-   declareField("position", TypePoint2F, Offset(position, T));
-   declareField("rotation", TypeF32, Offset(rotation, T));
-   declareField("mountRotation", TypeF32, Offset(mountRotation, T));
-   declareField("flipX", TypeBool, Offset(flipX, T));
-   declareField("flipY", TypeBool, Offset(flipY, T));
-   declareField("size", TypePoint2F, Offset(size, T));
-   declareField("layer", TypeS32, Offset(layer, T));
-   declareField("group", TypeS32, Offset(group, T));
-   declareField("worldLimitMode", TypeCaseString, Offset(worldLimitModeText, T));
-   declareField("worldLimitMin", TypePoint2F, Offset(worldLimitMin, T));
-   declareField("worldLimitMax", TypePoint2F, Offset(worldLimitMax, T));
-   declareField("worldLimitCallback", TypeBool, Offset(worldLimitCallback, T));
-   declareField("lifetime", TypeF32, Offset(lifetime, T));
-   declareField("autoRotation", TypeF32, Offset(autoRotation, T));
-   declareField("autoMountRotation", TypeF32, Offset(autoMountRotation, T));
-   declareField("minLinearVelocity", TypeF32, Offset(minLinearVelocity, T));
-   declareField("minAngularVelocity", TypeF32, Offset(minAngularVelocity, T));
-   declareField("maxLinearVelocity", TypeF32, Offset(maxLinearVelocity, T));
-   declareField("maxAngularVelocity", TypeF32, Offset(maxAngularVelocity, T));
-   declareField("collisionActiveSend", TypeBool, Offset(collisionActiveSend, T));
-   declareField("collisionActiveReceive", TypeBool, Offset(collisionActiveReceive, T));
-   declareField("collisionPhysicsSend", TypeBool, Offset(collisionPhysicsSend, T));
-   declareField("collisionPhysicsReceive", TypeBool, Offset(collisionPhysicsReceive, T));
-   declareField("collisionGroupMask", TypeS32, Offset(collisionGroupMask, T));
-   declareField("collisionLayerMask", TypeS32, Offset(collisionLayerMask, T));
-   declareField("collisionCallback", TypeBool, Offset(collisionCallback, T));
-   declareField("collisionSuppress", TypeBool, Offset(collisionSuppress, T));
-   declareField("collisionScale", TypePoint2F, Offset(collisionScale, T));
-   declareField("constantForce", TypePoint2F, Offset(constantForce, T));
-   declareField("graviticConstantForce", TypeBool, Offset(graviticConstantForce, T));
-   declareField("blending", TypeBool, Offset(blending, T));
-   declareField("srcBlendFactor", TypeCaseString, Offset(srcBlendFactorText, T));
-   declareField("dstBlendFactor", TypeCaseString, Offset(dstBlendFactorText, T));
-   declareField("blendColour", TypeColorI, Offset(blendColour, T));
+   CONSOLE_FIELD("enabled", TypeBool, enabled);
+   CONSOLE_FIELD("visible", TypeBool, visible);
+   CONSOLE_FIELD("position", TypePoint2F, position);
+   CONSOLE_FIELD("rotation", TypeF32, rotation);
+   CONSOLE_FIELD("mountRotation", TypeF32, mountRotation);
+   CONSOLE_FIELD("flipX", TypeBool, flipX);
+   CONSOLE_FIELD("flipY", TypeBool, flipY);
+   CONSOLE_FIELD("size", TypePoint2F, size);
+   CONSOLE_FIELD("layer", TypeS32, layer);
+   CONSOLE_FIELD("group", TypeS32, group);
+   CONSOLE_FIELD("worldLimitMode", TypeCaseString, worldLimitModeText);
+   CONSOLE_FIELD("worldLimitMin", TypePoint2F, worldLimitMin);
+   CONSOLE_FIELD("worldLimitMax", TypePoint2F, worldLimitMax);
+   CONSOLE_FIELD("worldLimitCallback", TypeBool, worldLimitCallback);
+   CONSOLE_FIELD("lifetime", TypeF32, lifetime);
+   CONSOLE_FIELD("autoRotation", TypeF32, autoRotation);
+   CONSOLE_FIELD("autoMountRotation", TypeF32, autoMountRotation);
+   CONSOLE_FIELD("minLinearVelocity", TypeF32, minLinearVelocity);
+   CONSOLE_FIELD("minAngularVelocity", TypeF32, minAngularVelocity);
+   CONSOLE_FIELD("maxLinearVelocity", TypeF32, maxLinearVelocity);
+   CONSOLE_FIELD("maxAngularVelocity", TypeF32, maxAngularVelocity);
+   CONSOLE_FIELD("collisionActiveSend", TypeBool, collisionActiveSend);
+   CONSOLE_FIELD("collisionActiveReceive", TypeBool, collisionActiveReceive);
+   CONSOLE_FIELD("collisionPhysicsSend", TypeBool, collisionPhysicsSend);
+   CONSOLE_FIELD("collisionPhysicsReceive", TypeBool, collisionPhysicsReceive);
+   CONSOLE_FIELD("collisionGroupMask", TypeS32, collisionGroupMask);
+   CONSOLE_FIELD("collisionLayerMask", TypeS32, collisionLayerMask);
+   CONSOLE_FIELD("collisionCallback", TypeBool, collisionCallback);
+   CONSOLE_FIELD("collisionSuppress", TypeBool, collisionSuppress);
+   CONSOLE_FIELD("collisionScale", TypePoint2F, collisionScale);
+   CONSOLE_FIELD("constantForce", TypePoint2F, constantForce);
+   CONSOLE_FIELD("graviticConstantForce", TypeBool, graviticConstantForce);
+   CONSOLE_FIELD("blending", TypeBool, blending);
+   CONSOLE_FIELD("srcBlendFactor", TypeCaseString, srcBlendFactorText);
+   CONSOLE_FIELD("dstBlendFactor", TypeCaseString, dstBlendFactorText);
+   CONSOLE_FIELD("blendColour", TypeColorI, blendColour);
 }
