@@ -45,6 +45,10 @@ runs there headless, and what it printed or wrote is compared:
                      that dates, times and the user's locale do not depend on
                      the machine); "{game}" in a value is the game folder and
                      "{PATH}" the inherited search path
+    "journals":      {"name in game folder": "event list in case folder"}: each
+                     readable event list (see journalText.py) is written as a
+                     journal file before the player starts; main.cs plays it
+                     with playJournal
     "capture":       true: the player's sound goes to "capture.wav" in the
                      game folder (OpenAL Soft's wave device at 44100 Hz,
                      stereo, 16 bits) instead of the silent null device that
@@ -60,6 +64,9 @@ import sys
 import tempfile
 import threading
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import journalText  # noqa: E402
 
 
 def normalise(text):
@@ -155,6 +162,11 @@ def main():
                 print("FAIL: %s failed:\n%s%s" % (case["prepare"], prepared.stdout.decode("utf-8", "replace"),
                                                   prepared.stderr.decode("utf-8", "replace")))
                 return 1
+        for name, source in case.get("journals", {}).items():
+            with open(os.path.join(case_dir, source), encoding="utf-8") as f:
+                events = f.read()
+            with open(os.path.join(game, name), "wb") as f:
+                f.write(journalText.encode(events))
         env["XDG_DATA_HOME"] = os.path.join(work, "data")
         env["XDG_RUNTIME_DIR"] = work
         env["LC_ALL"] = "C"
