@@ -32,12 +32,14 @@ int readVectorText(const char* text, std::span<T> out, size_t minimum, const cha
 }
 
 template <class T>
-int readVector(const ArgReader& args, int index, std::span<T> out, size_t minimum, const char* message, int level)
+int readVector(const ArgReader& args, int index, std::span<T> out, size_t minimum, const char* message, int level,
+               bool separate)
 {
    const int remaining = args.count() - index;
-   if (remaining >= 2 && wordCount(args.text(index)) == 1)
+   if (separate && remaining >= 2 && static_cast<size_t>(remaining) <= out.size() &&
+       wordCount(args.text(index)) == 1)
    {
-      const size_t given = std::min(static_cast<size_t>(remaining), out.size());
+      const size_t given = static_cast<size_t>(remaining);
       std::fill(out.begin(), out.end(), T{});
       if (given < minimum)
       {
@@ -71,24 +73,16 @@ int wordCount(std::string_view text)
    return count;
 }
 
-int ArgReader::floats(int index, std::span<float> out, size_t minimum, const char* message, int level) const
+int ArgReader::read(int index, std::span<float> out, size_t minimum, const char* message, int level,
+                    bool separate) const
 {
-   return readVector(*this, index, out, minimum, message, level);
+   return readVector(*this, index, out, minimum, message, level, separate);
 }
 
-int ArgReader::ints(int index, std::span<int32_t> out, size_t minimum, const char* message, int level) const
+int ArgReader::read(int index, std::span<int32_t> out, size_t minimum, const char* message, int level,
+                    bool separate) const
 {
-   return readVector(*this, index, out, minimum, message, level);
-}
-
-int ArgReader::floatsIn(const char* text, std::span<float> out, size_t minimum, const char* message, int level)
-{
-   return readVectorText(text, out, minimum, message, level);
-}
-
-int ArgReader::intsIn(const char* text, std::span<int32_t> out, size_t minimum, const char* message, int level)
-{
-   return readVectorText(text, out, minimum, message, level);
+   return readVector(*this, index, out, minimum, message, level, separate);
 }
 
 char* textResult(std::string_view text)

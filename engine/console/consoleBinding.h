@@ -292,70 +292,66 @@ public:
 
    // ---- vectors ----
    // A vector is one text of blank-separated numbers ("x y", "x y w h",
-   // "r g b a") or, as many scene and GUI methods also accept, one argument
-   // per number. Numbers are read the way the console types read them. When
-   // fewer than `minimum` numbers are given the reader prints `message`
-   // exactly (at `level`) and returns 0; otherwise it returns how many
-   // numbers it read (at most out.size()). Positions not read are 0.
+   // "r g b a"), read the way the console types read them. The ...OrArgs
+   // forms also take one argument per number, as many scene and GUI methods
+   // do: when argument `index` is a single word and every argument from it
+   // on belongs to the vector. When fewer than `minimum` numbers are given
+   // the reader prints `message` exactly (at `level`) and returns 0;
+   // otherwise it returns how many numbers it read (at most out.size()).
+   // Positions not read are 0.
 
-   // The separate form is taken when argument `index` is a single word and
-   // at least two arguments remain from it; a method whose vector is
-   // followed by further arguments reads it with the text forms below.
+   int floats(int index, std::span<float> out, size_t minimum, const char* message, int level = LevelError) const
+   {
+      return read(index, out, minimum, message, level, false);
+   }
+   int ints(int index, std::span<int32_t> out, size_t minimum, const char* message, int level = LevelError) const
+   {
+      return read(index, out, minimum, message, level, false);
+   }
+   int floatsOrArgs(int index, std::span<float> out, size_t minimum, const char* message,
+                    int level = LevelError) const
+   {
+      return read(index, out, minimum, message, level, true);
+   }
+   int intsOrArgs(int index, std::span<int32_t> out, size_t minimum, const char* message,
+                  int level = LevelError) const
+   {
+      return read(index, out, minimum, message, level, true);
+   }
 
-   int floats(int index, std::span<float> out, size_t minimum, const char* message, int level = LevelError) const;
-   int ints(int index, std::span<int32_t> out, size_t minimum, const char* message, int level = LevelError) const;
-   /// The numbers of one text only.
-   static int floatsIn(const char* text, std::span<float> out, size_t minimum, const char* message,
-                       int level = LevelError);
-   static int intsIn(const char* text, std::span<int32_t> out, size_t minimum, const char* message,
-                     int level = LevelError);
-
-   /// "x y" into a Point2F or Point2I.
+   /// "x y" into a Point2F or Point2I; false (out unchanged) after the message.
    template <class P>
    bool point(int index, P& out, const char* message, int level = LevelError) const
    {
-      using E = std::remove_cvref_t<decltype(out.x)>;
-      static_assert(PointOf<P, E>, "a point has members x and y");
-      E v[2] = {};
-      if (!read(index, std::span<E>(v), 2, message, level))
-         return false;
-      out.x = v[0];
-      out.y = v[1];
-      return true;
+      return readPoint(index, out, message, level, false);
+   }
+   template <class P>
+   bool pointOrArgs(int index, P& out, const char* message, int level = LevelError) const
+   {
+      return readPoint(index, out, message, level, true);
    }
    /// "x y w h" into a RectF or RectI.
    template <class R>
    bool rect(int index, R& out, const char* message, int level = LevelError) const
    {
-      using E = std::remove_cvref_t<decltype(out.point.x)>;
-      static_assert(RectOf<R, E>, "a rectangle has a point and an extent");
-      E v[4] = {};
-      if (!read(index, std::span<E>(v), 4, message, level))
-         return false;
-      out.point.x = v[0];
-      out.point.y = v[1];
-      out.extent.x = v[2];
-      out.extent.y = v[3];
-      return true;
+      return readRect(index, out, message, level, false);
+   }
+   template <class R>
+   bool rectOrArgs(int index, R& out, const char* message, int level = LevelError) const
+   {
+      return readRect(index, out, message, level, true);
    }
    /// "r g b [a]" into a ColorI (0-255, alpha 255 when not given) or a
    /// ColorF (alpha 1 when not given); channels are stored as given.
    template <class C>
    bool color(int index, C& out, const char* message, int level = LevelError) const
    {
-      using E = std::remove_cvref_t<decltype(out.red)>;
-      static_assert(ColorOf<C, E>, "a colour has members red, green, blue and alpha");
-      constexpr bool kBytes = std::is_same_v<E, uint8_t>;
-      using Number = std::conditional_t<kBytes, int32_t, float>;
-      Number v[4] = {};
-      int read = this->read(index, std::span<Number>(v), 3, message, level);
-      if (!read)
-         return false;
-      out.red = static_cast<E>(v[0]);
-      out.green = static_cast<E>(v[1]);
-      out.blue = static_cast<E>(v[2]);
-      out.alpha = static_cast<E>(read > 3 ? v[3] : (kBytes ? Number(255) : Number(1)));
-      return true;
+      return readColor(index, out, message, level, false);
+   }
+   template <class C>
+   bool colorOrArgs(int index, C& out, const char* message, int level = LevelError) const
+   {
+      return readColor(index, out, message, level, true);
    }
 
    int argc() const { return mArgc; }
@@ -363,13 +359,52 @@ public:
 
 private:
    const char* at(int index) const { return mArgv[mHidden + index]; }
-   int read(int index, std::span<float> out, size_t minimum, const char* message, int level) const
+   int read(int index, std::span<float> out, size_t minimum, const char* message, int level, bool separate) const;
+   int read(int index, std::span<int32_t> out, size_t minimum, const char* message, int level,
+            bool separate) const;
+
+   template <class P>
+   bool readPoint(int index, P& out, const char* message, int level, bool separate) const
    {
-      return floats(index, out, minimum, message, level);
+      using E = std::remove_cvref_t<decltype(out.x)>;
+      static_assert(PointOf<P, E>, "a point has members x and y");
+      E v[2] = {};
+      if (!read(index, std::span<E>(v), 2, message, level, separate))
+         return false;
+      out.x = v[0];
+      out.y = v[1];
+      return true;
    }
-   int read(int index, std::span<int32_t> out, size_t minimum, const char* message, int level) const
+   template <class R>
+   bool readRect(int index, R& out, const char* message, int level, bool separate) const
    {
-      return ints(index, out, minimum, message, level);
+      using E = std::remove_cvref_t<decltype(out.point.x)>;
+      static_assert(RectOf<R, E>, "a rectangle has a point and an extent");
+      E v[4] = {};
+      if (!read(index, std::span<E>(v), 4, message, level, separate))
+         return false;
+      out.point.x = v[0];
+      out.point.y = v[1];
+      out.extent.x = v[2];
+      out.extent.y = v[3];
+      return true;
+   }
+   template <class C>
+   bool readColor(int index, C& out, const char* message, int level, bool separate) const
+   {
+      using E = std::remove_cvref_t<decltype(out.red)>;
+      static_assert(ColorOf<C, E>, "a colour has members red, green, blue and alpha");
+      constexpr bool kBytes = std::is_same_v<E, uint8_t>;
+      using Number = std::conditional_t<kBytes, int32_t, float>;
+      Number v[4] = {};
+      int count = read(index, std::span<Number>(v), 3, message, level, separate);
+      if (!count)
+         return false;
+      out.red = static_cast<E>(v[0]);
+      out.green = static_cast<E>(v[1]);
+      out.blue = static_cast<E>(v[2]);
+      out.alpha = static_cast<E>(count > 3 ? v[3] : (kBytes ? Number(255) : Number(1)));
+      return true;
    }
 
    int mArgc;

@@ -152,36 +152,43 @@ TEST_F(ConsoleBindingTest, VectorsAreReadFromOneTextOrFromSeparateArguments)
    struct Case
    {
       std::vector<const char*> args; // script arguments
+      bool orArgs;                   // the ...OrArgs form
       size_t minimum;
       int expectedRead; // 0: refused with the message
       std::vector<float> expected;
    };
    const Case cases[] = {
-      {{"1 2"}, 2, 2, {1, 2, 0, 0}},
-      {{"1", "2"}, 2, 2, {1, 2, 0, 0}},
-      {{"1.5 -2 3 4 5"}, 2, 4, {1.5f, -2, 3, 4}},
-      {{"1", "2", "3", "4", "5"}, 2, 4, {1, 2, 3, 4}},
-      {{"7"}, 1, 1, {7, 0, 0, 0}},
-      {{"7"}, 2, 0, {0, 0, 0, 0}},
-      {{""}, 1, 0, {0, 0, 0, 0}},
-      {{}, 1, 0, {0, 0, 0, 0}},
-      {{"1 2", "3"}, 3, 0, {0, 0, 0, 0}}, // a text of words is never joined with what follows
-      {{"x y"}, 2, 2, {0, 0, 0, 0}},      // words that are not numbers read as 0
+      {{"1 2"}, false, 2, 2, {1, 2, 0, 0}},
+      {{"1 2"}, true, 2, 2, {1, 2, 0, 0}},
+      {{"1", "2"}, false, 2, 0, {0, 0, 0, 0}}, // the text form never looks past its argument
+      {{"1", "2"}, true, 2, 2, {1, 2, 0, 0}},
+      {{"1", "2", "3"}, true, 2, 3, {1, 2, 3, 0}},
+      {{"1", "2", "3", "4", "5"}, true, 2, 0, {0, 0, 0, 0}}, // more arguments than the vector holds
+      {{"1.5 -2 3 4 5"}, false, 2, 4, {1.5f, -2, 3, 4}},
+      {{"7"}, true, 1, 1, {7, 0, 0, 0}},
+      {{"7"}, false, 2, 0, {0, 0, 0, 0}},
+      {{""}, false, 1, 0, {0, 0, 0, 0}},
+      {{}, true, 1, 0, {0, 0, 0, 0}},
+      {{"1 2", "3"}, true, 3, 0, {0, 0, 0, 0}}, // a text of words is never joined with what follows
+      {{"x y"}, false, 2, 2, {0, 0, 0, 0}},     // words that are not numbers read as 0
    };
    for (const Case& c : cases)
    {
-      SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
+      SCOPED_TRACE(testing::Message() << (c.args.empty() ? "(none)" : c.args[0]) << " / " << c.args.size()
+                                      << (c.orArgs ? " orArgs" : ""));
       std::vector<const char*> argv = {"fn"};
       argv.insert(argv.end(), c.args.begin(), c.args.end());
       Con::ArgReader args(static_cast<int>(argv.size()), argv.data(), 1);
       float out[4] = {9, 9, 9, 9};
       ConsoleCapture capture;
-      EXPECT_EQ(args.floats(0, out, c.minimum, "fn - Invalid number of parameters!"), c.expectedRead);
+      const char* message = "fn - Invalid number of parameters!";
+      EXPECT_EQ(c.orArgs ? args.floatsOrArgs(0, out, c.minimum, message) : args.floats(0, out, c.minimum, message),
+                c.expectedRead);
       EXPECT_EQ(std::vector<float>(out, out + 4), c.expected);
       if (c.expectedRead == 0)
       {
          ASSERT_EQ(capture.lines().size(), 1u);
-         EXPECT_EQ(capture.lines()[0].text, "fn - Invalid number of parameters!");
+         EXPECT_EQ(capture.lines()[0].text, message);
          EXPECT_EQ(capture.lines()[0].level, Con::LevelError);
       }
       else
@@ -191,8 +198,8 @@ TEST_F(ConsoleBindingTest, VectorsAreReadFromOneTextOrFromSeparateArguments)
 
 TEST_F(ConsoleBindingTest, TypedVectorReadersFillTheEngineTypes)
 {
-   const char* argv[] = {"setThings", "7", "1 2", "3 4 5 6", "255 128 0", "0.5 0.25 1 0.75", "1", "2", "3", "4"};
-   Con::ArgReader args(10, argv, 2);
+   const char* argv[] = {"setThings", "7", "1 2", "3 4 5 6", "255 128 0", "0.5 0.25 1 0.75", "9"};
+   Con::ArgReader args(7, argv, 2);
    Point2F point;
    EXPECT_TRUE(args.point(0, point, "m"));
    EXPECT_EQ(point, Point2F(1, 2));
@@ -205,19 +212,25 @@ TEST_F(ConsoleBindingTest, TypedVectorReadersFillTheEngineTypes)
    ColorF floats;
    EXPECT_TRUE(args.color(3, floats, "m"));
    EXPECT_FLOAT_EQ(floats.alpha, 0.75f);
+
+   const char* spread[] = {"setThings", "7", "1", "2", "3", "4"};
    Point2I separate;
-   EXPECT_TRUE(args.point(4, separate, "m"));
+   EXPECT_TRUE(Con::ArgReader(4, spread, 2).pointOrArgs(0, separate, "m"));
    EXPECT_EQ(separate, (Point2I{1, 2}));
    RectF separateRect;
-   EXPECT_TRUE(args.rect(4, separateRect, "m"));
+   EXPECT_TRUE(Con::ArgReader(6, spread, 2).rectOrArgs(0, separateRect, "m"));
    EXPECT_EQ(separateRect, RectF(1, 2, 3, 4));
+   ColorI separateColor;
+   EXPECT_TRUE(Con::ArgReader(5, spread, 2).colorOrArgs(0, separateColor, "m"));
+   EXPECT_EQ(separateColor, (ColorI{1, 2, 3, 255}));
 
    ConsoleCapture capture;
    Point2F untouched(8, 9);
-   EXPECT_FALSE(args.point(7, untouched, "fxSceneObject2D::setPosition - Invalid number of parameters!",
+   EXPECT_FALSE(args.point(4, untouched, "fxSceneObject2D::setPosition - Invalid number of parameters!",
                            Con::LevelWarning));
    EXPECT_EQ(untouched, Point2F(8, 9));
    ASSERT_EQ(capture.lines().size(), 1u);
+   EXPECT_EQ(capture.lines()[0].text, "fxSceneObject2D::setPosition - Invalid number of parameters!");
    EXPECT_EQ(capture.lines()[0].level, Con::LevelWarning);
 }
 
