@@ -11,7 +11,14 @@ bool isWordBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r
 
 void reportCount(const char* message, int level)
 {
-   printText(level, TypeGeneral, message ? message : "");
+   // Through the formatting output functions, which indent while tracing.
+   const char* text = message ? message : "";
+   if (level == LevelError)
+      error("%s", text);
+   else if (level == LevelWarning)
+      warn("%s", text);
+   else
+      print("%s", text);
 }
 
 template <class T>

@@ -763,199 +763,165 @@ void fxSceneGraph2D::detachWindow(fxSceneWindow2D* window) { std::erase(mWindows
 
 // ---- script bindings ---------------------------------------------------------------
 
-namespace
+// initialise(binSize, binCount, useLayerSorting, lastInFrontSorting): clears the scene and rebuilds its bins.
+EngineMethod(fxSceneGraph2D, initialise, void, 4, 4)
 {
-fxSceneObject2D* findSceneObject(const char* text) { return dynamic_cast<fxSceneObject2D*>(Sim::lookupObject(text)); }
-float argFloat(const char* text) { return static_cast<float>(StrConvert::toFloat(text)); }
-} // namespace
-
-ConsoleMethod(fxSceneGraph2D, initialise, void, 6, 6,
-              "(binSize, binCount, useLayerSorting, lastInFrontSorting) Clears the scene and rebuilds its bins.")
-{
-   object->initialise(argFloat(argv[2]), StrConvert::toInt(argv[3]), StrConvert::toBool(argv[4]),
-                      StrConvert::toBool(argv[5]));
+   object->initialise(args.getFloat(0), args.getInt(1), args.getBool(2), args.getBool(3));
 }
 
-ConsoleMethod(fxSceneGraph2D, addToScene, void, 3, 3, "(object) Adds a scene object.")
+// addToScene(object): adds a scene object.
+EngineMethod(fxSceneGraph2D, addToScene, void, 1, 1)
 {
-   fxSceneObject2D* sceneObject = findSceneObject(argv[2]);
+   fxSceneObject2D* sceneObject = args.object<fxSceneObject2D>(0);
    if (!sceneObject)
    {
-      Con::error("fxSceneGraph2D::addToScene - Couldn't find/Invalid object '%s'.", argv[2]);
+      Con::error("fxSceneGraph2D::addToScene - Couldn't find/Invalid object '%s'.", args.text(0));
       return;
    }
    object->addToScene(sceneObject);
 }
 
-ConsoleMethod(fxSceneGraph2D, removeFromScene, void, 3, 3, "(object) Removes a scene object without deleting it.")
+// removeFromScene(object): removes a scene object without deleting it.
+EngineMethod(fxSceneGraph2D, removeFromScene, void, 1, 1)
 {
-   fxSceneObject2D* sceneObject = findSceneObject(argv[2]);
+   fxSceneObject2D* sceneObject = args.object<fxSceneObject2D>(0);
    if (!sceneObject)
    {
-      Con::error("fxSceneGraph2D::removeFromScene - Couldn't find/Invalid object '%s'.", argv[2]);
+      Con::error("fxSceneGraph2D::removeFromScene - Couldn't find/Invalid object '%s'.", args.text(0));
       return;
    }
    object->removeFromScene(sceneObject);
 }
 
-ConsoleMethod(fxSceneGraph2D, clearScene, void, 2, 3, "([deleteObjects]) Removes every object, deleting them by default.")
-{
-   object->clearScene(argc < 3 || StrConvert::toBool(argv[2]));
-}
+// clearScene([deleteObjects]): removes every object, deleting them by default.
+EngineMethod(fxSceneGraph2D, clearScene, void, 0, 1) { object->clearScene(args.getBool(0, true)); }
 
-ConsoleMethod(fxSceneGraph2D, getObjectHead, int32_t, 2, 2, "() The first object of the list, 0 when empty.")
+// getObjectHead(): the first object of the list, 0 when empty.
+EngineMethod(fxSceneGraph2D, getObjectHead, int32_t, 0, 0)
 {
    fxSceneObject2D* head = object->getObjectHead();
    return head ? static_cast<int32_t>(head->getId()) : 0;
 }
 
-ConsoleMethod(fxSceneGraph2D, getNextObject, const char*, 3, 3,
-              "(object) \"token id\": the next list entry's position and the next object (0 at the end).")
+// getNextObject(object): "token id", the next list entry's position and the next object (0 at the end).
+EngineMethod(fxSceneGraph2D, getNextObject, const char*, 1, 1)
 {
-   fxSceneObject2D* current = findSceneObject(argv[2]);
+   fxSceneObject2D* current = args.object<fxSceneObject2D>(0);
    uint32_t position = object->listPosition(current);
-   char* buffer = Con::returnBuffer(32);
    if (position == 0)
-   {
-      StrConvert::format(buffer, 32, "0 0");
-      return buffer;
-   }
+      return "0 0";
    fxSceneObject2D* next = current->getNextLinked();
    uint32_t nextId = next->getSceneGraph() == object ? next->getId() : 0;
-   StrConvert::format(buffer, 32, "%u %u", position + 1, nextId);
-   return buffer;
+   return Con::textResult(StrConvert::formatString("%u %u", position + 1, nextId));
 }
 
-ConsoleMethod(fxSceneGraph2D, getSceneObjectCount, int32_t, 2, 2, "() Objects in the scene's list.")
+// getSceneObjectCount(): objects in the scene's list.
+EngineMethod(fxSceneGraph2D, getSceneObjectCount, int32_t, 0, 0)
 {
    return static_cast<int32_t>(object->getSceneObjectCount());
 }
 
-ConsoleMethod(fxSceneGraph2D, getSceneTime, double, 2, 2, "() Seconds of scene time.")
+// getSceneTime(): seconds of scene time.
+EngineMethod(fxSceneGraph2D, getSceneTime, double, 0, 0) { return object->getSceneTime(); }
+
+// setScenePause(flag): a paused scene does not advance.
+EngineMethod(fxSceneGraph2D, setScenePause, void, 1, 1) { object->setScenePause(args.getBool(0)); }
+
+EngineMethod(fxSceneGraph2D, getScenePause, bool, 0, 0) { return object->getScenePause(); }
+
+// setScenePhysicsLimitFPS(fps): frames longer than 1/fps are split into fixed steps.
+EngineMethod(fxSceneGraph2D, setScenePhysicsLimitFPS, void, 1, 1)
 {
-   return object->getSceneTime();
+   object->setScenePhysicsLimitFPS(args.getFloat(0));
 }
 
-ConsoleMethod(fxSceneGraph2D, setScenePause, void, 3, 3, "(flag) A paused scene does not advance.")
+EngineMethod(fxSceneGraph2D, getScenePhysicsLimitFPS, double, 0, 0) { return object->getScenePhysicsLimitFPS(); }
+
+// setScenePhysicsTargetFPS(fps): the fixed step is 1/fps.
+EngineMethod(fxSceneGraph2D, setScenePhysicsTargetFPS, void, 1, 1)
 {
-   object->setScenePause(StrConvert::toBool(argv[2]));
+   object->setScenePhysicsTargetFPS(args.getFloat(0));
 }
 
-ConsoleMethod(fxSceneGraph2D, getScenePause, bool, 2, 2, "() Whether the scene is paused.")
+EngineMethod(fxSceneGraph2D, getScenePhysicsTargetFPS, double, 0, 0) { return object->getScenePhysicsTargetFPS(); }
+
+// setScenePhysicsMaxIterations(n): most fixed steps in one frame.
+EngineMethod(fxSceneGraph2D, setScenePhysicsMaxIterations, void, 1, 1)
 {
-   return object->getScenePause();
+   object->setScenePhysicsMaxIterations(args.getInt(0));
 }
 
-ConsoleMethod(fxSceneGraph2D, setScenePhysicsLimitFPS, void, 3, 3, "(fps) Frames longer than 1/fps are split into fixed steps.")
-{
-   object->setScenePhysicsLimitFPS(argFloat(argv[2]));
-}
-
-ConsoleMethod(fxSceneGraph2D, getScenePhysicsLimitFPS, double, 2, 2, "() The limit rate.")
-{
-   return object->getScenePhysicsLimitFPS();
-}
-
-ConsoleMethod(fxSceneGraph2D, setScenePhysicsTargetFPS, void, 3, 3, "(fps) The fixed step is 1/fps.")
-{
-   object->setScenePhysicsTargetFPS(argFloat(argv[2]));
-}
-
-ConsoleMethod(fxSceneGraph2D, getScenePhysicsTargetFPS, double, 2, 2, "() The target rate.")
-{
-   return object->getScenePhysicsTargetFPS();
-}
-
-ConsoleMethod(fxSceneGraph2D, setScenePhysicsMaxIterations, void, 3, 3, "(n) Most fixed steps in one frame.")
-{
-   object->setScenePhysicsMaxIterations(StrConvert::toInt(argv[2]));
-}
-
-ConsoleMethod(fxSceneGraph2D, getScenePhysicsMaxIterations, int32_t, 2, 2, "() Most fixed steps in one frame.")
+EngineMethod(fxSceneGraph2D, getScenePhysicsMaxIterations, int32_t, 0, 0)
 {
    return object->getScenePhysicsMaxIterations();
 }
 
-ConsoleMethod(fxSceneGraph2D, setScenePhysicsFPSActive, void, 3, 3, "(flag) Fixed steps even for short frames.")
+// setScenePhysicsFPSActive(flag): fixed steps even for short frames.
+EngineMethod(fxSceneGraph2D, setScenePhysicsFPSActive, void, 1, 1)
 {
-   object->setScenePhysicsFPSActive(StrConvert::toBool(argv[2]));
+   object->setScenePhysicsFPSActive(args.getBool(0));
 }
 
-ConsoleMethod(fxSceneGraph2D, getScenePhysicsFPSActive, bool, 2, 2, "() Whether short frames also take fixed steps.")
-{
-   return object->getScenePhysicsFPSActive();
-}
+EngineMethod(fxSceneGraph2D, getScenePhysicsFPSActive, bool, 0, 0) { return object->getScenePhysicsFPSActive(); }
 
-ConsoleMethod(fxSceneGraph2D, setConstantForce, void, 3, 4, "(\"x y\", [gravitic]) The force on every object.")
+// setConstantForce("x y", [gravitic]): the force on every object.
+EngineMethod(fxSceneGraph2D, setConstantForce, void, 1, 2)
 {
    Point2F force;
-   if (!Scene2D::readPoint(argv[2], force, "fxSceneGraph2D::setConstantForce - Invalid number of parameters!"))
-      return;
-   object->setConstantForce(force, argc > 3 && StrConvert::toBool(argv[3]));
+   if (args.point(0, force, "fxSceneGraph2D::setConstantForce - Invalid number of parameters!"))
+      object->setConstantForce(force, args.getBool(1));
 }
 
-ConsoleMethod(fxSceneGraph2D, setConstantForcePolar, void, 4, 5, "(angle, magnitude, [gravitic]) The force on every object.")
+// setConstantForcePolar(angle, magnitude, [gravitic]): the force on every object.
+EngineMethod(fxSceneGraph2D, setConstantForcePolar, void, 2, 3)
 {
-   object->setConstantForce(Scene2D::polarVector(argFloat(argv[2]), argFloat(argv[3])),
-                            argc > 4 && StrConvert::toBool(argv[4]));
+   object->setConstantForce(Scene2D::polarVector(args.getFloat(0), args.getFloat(1)), args.getBool(2));
 }
 
-ConsoleMethod(fxSceneGraph2D, getConstantForce, const char*, 2, 2, "() The scene's force \"x y\".")
+// getConstantForce(): the scene's force "x y".
+EngineMethod(fxSceneGraph2D, getConstantForce, const char*, 0, 0)
 {
-   return Scene2D::pointResult(object->getConstantForce());
+   return Con::pointResult(object->getConstantForce());
 }
 
-ConsoleMethod(fxSceneGraph2D, setDebugOn, void, 3, 3, "(mask) Turns debug drawing bits on.")
-{
-   object->setDebugOn(static_cast<uint32_t>(StrConvert::toInt(argv[2])));
-}
+// setDebugOn(mask): turns debug drawing bits on.
+EngineMethod(fxSceneGraph2D, setDebugOn, void, 1, 1) { object->setDebugOn(static_cast<uint32_t>(args.getInt(0))); }
 
-ConsoleMethod(fxSceneGraph2D, setDebugOff, void, 3, 3, "(mask) Turns debug drawing bits off.")
-{
-   object->setDebugOff(static_cast<uint32_t>(StrConvert::toInt(argv[2])));
-}
+// setDebugOff(mask): turns debug drawing bits off.
+EngineMethod(fxSceneGraph2D, setDebugOff, void, 1, 1) { object->setDebugOff(static_cast<uint32_t>(args.getInt(0))); }
 
 namespace
 {
-bool drawOrderMethod(fxSceneGraph2D* scene, const char* method, const char** argv, bool wholeScene)
+bool drawOrderMethod(fxSceneGraph2D* scene, const char* method, const Con::ArgReader& args, bool wholeScene)
 {
-   fxSceneObject2D* sceneObject = findSceneObject(argv[2]);
+   fxSceneObject2D* sceneObject = args.object<fxSceneObject2D>(0);
    if (!sceneObject || sceneObject->getSceneGraph() != scene)
    {
-      Con::error("fxSceneGraph2D::%s - Selected object is not in specified scene! '%s'.", method, argv[2]);
+      Con::error("fxSceneGraph2D::%s - Selected object is not in specified scene! '%s'.", method, args.text(0));
       return false;
    }
-   int32_t command = fxSceneGraph2D::drawOrderCommand(argv[3]);
+   int32_t command = fxSceneGraph2D::drawOrderCommand(args.text(1));
    if (command < 0)
    {
-      Con::error("fxSceneGraph2D::%s - Invalid Draw-Order Command! '%s'.", method, argv[3]);
+      Con::error("fxSceneGraph2D::%s - Invalid Draw-Order Command! '%s'.", method, args.text(1));
       return false;
    }
    return wholeScene ? scene->setSceneDrawOrder(sceneObject, command) : scene->setLayerDrawOrder(sceneObject, command);
 }
-} // namespace
 
-namespace
-{
-/// The optional trailing pick arguments from argv[first]: layer mask,
-/// group mask (both default to every bit) and showInvisible (false).
+/// The optional trailing pick arguments from script argument `first`: layer
+/// mask, group mask (both default to every bit) and showInvisible (false).
 struct PickFilter
 {
-   uint32_t layerMask = ~0u;
-   uint32_t groupMask = ~0u;
-   bool showInvisible = false;
+   uint32_t layerMask;
+   uint32_t groupMask;
+   bool showInvisible;
 };
 
-PickFilter pickFilter(int argc, const char** argv, int first)
+PickFilter pickFilter(const Con::ArgReader& args, int first)
 {
-   PickFilter filter;
-   if (argc > first)
-      filter.layerMask = static_cast<uint32_t>(StrConvert::toInt(argv[first]));
-   if (argc > first + 1)
-      filter.groupMask = static_cast<uint32_t>(StrConvert::toInt(argv[first + 1]));
-   if (argc > first + 2)
-      filter.showInvisible = StrConvert::toBool(argv[first + 2]);
-   return filter;
+   return PickFilter{static_cast<uint32_t>(args.getInt(first, -1)), static_cast<uint32_t>(args.getInt(first + 1, -1)),
+                     args.getBool(first + 2)};
 }
 
 /// The ids as "%d " texts in at most 4096 characters; when they do not
@@ -983,42 +949,39 @@ const char* pickResult(const std::vector<fxSceneObject2D*>& picked, const char* 
 }
 } // namespace
 
-ConsoleMethod(fxSceneGraph2D, pickPoint, const char*, 3, 6,
-              "(\"x y\", [layerMask], [groupMask], [showInvisible]) Objects containing the point.")
+// pickPoint("x y", [layerMask], [groupMask], [showInvisible]): objects containing the point.
+EngineMethod(fxSceneGraph2D, pickPoint, const char*, 1, 4)
 {
    Point2F point;
-   if (!Scene2D::readPoint(argv[2], point, "fxSceneGraph2D::pickPoint - Invalid number of parameters!"))
+   if (!args.point(0, point, "fxSceneGraph2D::pickPoint - Invalid number of parameters!"))
       return "";
-   PickFilter filter = pickFilter(argc, argv, 3);
+   PickFilter filter = pickFilter(args, 1);
    return pickResult(object->pickPoint(point, filter.layerMask, filter.groupMask, filter.showInvisible), nullptr);
 }
 
-ConsoleMethod(fxSceneGraph2D, pickRect, const char*, 4, 7,
-              "(\"x1 y1\", \"x2 y2\", [layerMask], [groupMask], [showInvisible]) Objects touching the rectangle.")
+// pickRect("x1 y1", "x2 y2", [layerMask], [groupMask], [showInvisible]): objects touching the rectangle.
+EngineMethod(fxSceneGraph2D, pickRect, const char*, 2, 5)
 {
    Point2F corner1, corner2;
    const char* message = "fxSceneGraph2D::pickRect - Invalid number of parameters!";
-   if (!Scene2D::readPoint(argv[2], corner1, message) || !Scene2D::readPoint(argv[3], corner2, message))
+   if (!args.point(0, corner1, message) || !args.point(1, corner2, message))
       return "";
-   PickFilter filter = pickFilter(argc, argv, 4);
+   PickFilter filter = pickFilter(args, 2);
    return pickResult(object->pickRect(corner1, corner2, filter.layerMask, filter.groupMask, filter.showInvisible),
                      "fxSceneWindow2D::pickRect() - Too many collisions to return to scripts!");
 }
 
-ConsoleMethod(fxSceneGraph2D, pickRadius, const char*, 4, 7,
-              "(\"x y\", \"rx [ry]\", [layerMask], [groupMask], [showInvisible]) Objects touching the ellipse.")
+// pickRadius("x y", "rx [ry]", [layerMask], [groupMask], [showInvisible]): objects touching the ellipse.
+EngineMethod(fxSceneGraph2D, pickRadius, const char*, 2, 5)
 {
    Point2F centre;
    float radii[2] = {0.0f, 0.0f};
    const char* message = "fxSceneGraph2D::pickRadius() - Invalid number of parameters!";
-   if (!Scene2D::readPoint(argv[2], centre, message))
+   if (!args.point(0, centre, message))
       return "";
-   int words = Scene2D::readFloats(argv[3], radii);
+   int words = args.floats(1, radii, 1, message);
    if (words < 1)
-   {
-      Con::error("%s", message);
       return "";
-   }
    if (words == 1)
       radii[1] = radii[0];
    if (!(radii[0] > 0.0f) || !(radii[1] > 0.0f))
@@ -1026,30 +989,32 @@ ConsoleMethod(fxSceneGraph2D, pickRadius, const char*, 4, 7,
       Con::error("fxSceneGraph2D::pickRadius() - Radii must be greater than 0! (%f,%f)", radii[0], radii[1]);
       return "";
    }
-   PickFilter filter = pickFilter(argc, argv, 4);
+   PickFilter filter = pickFilter(args, 2);
    return pickResult(object->pickRadius(centre, {radii[0], radii[1]}, filter.layerMask, filter.groupMask,
                                         filter.showInvisible),
                      "fxSceneWindow2D::pickRadius() - Too many collisions to return to scripts!");
 }
 
-ConsoleMethod(fxSceneGraph2D, pickLine, const char*, 4, 7,
-              "(\"x1 y1\", \"x2 y2\", [layerMask], [groupMask], [showInvisible]) Objects the segment crosses, nearest first.")
+// pickLine("x1 y1", "x2 y2", [layerMask], [groupMask], [showInvisible]): objects the segment crosses, nearest first.
+EngineMethod(fxSceneGraph2D, pickLine, const char*, 2, 5)
 {
    Point2F start, end;
    const char* message = "fxSceneGraph2D::pickLine - Invalid number of parameters!";
-   if (!Scene2D::readPoint(argv[2], start, message) || !Scene2D::readPoint(argv[3], end, message))
+   if (!args.point(0, start, message) || !args.point(1, end, message))
       return "";
-   PickFilter filter = pickFilter(argc, argv, 4);
+   PickFilter filter = pickFilter(args, 2);
    return pickResult(object->pickLine(start, end, filter.layerMask, filter.groupMask, filter.showInvisible),
                      "fxSceneWindow2D::pickLine() - Too many collisions to return to scripts!");
 }
 
-ConsoleMethod(fxSceneGraph2D, setLayerDrawOrder, bool, 4, 4, "(object, FRONT|BACK|FORWARD|BACKWARD) Order within the layer.")
+// setLayerDrawOrder(object, FRONT|BACK|FORWARD|BACKWARD): order within the layer.
+EngineMethod(fxSceneGraph2D, setLayerDrawOrder, bool, 2, 2)
 {
-   return drawOrderMethod(object, "setLayerDrawOrder", argv, false);
+   return drawOrderMethod(object, "setLayerDrawOrder", args, false);
 }
 
-ConsoleMethod(fxSceneGraph2D, setSceneDrawOrder, bool, 4, 4, "(object, FRONT|BACK|FORWARD|BACKWARD) Order across layers.")
+// setSceneDrawOrder(object, FRONT|BACK|FORWARD|BACKWARD): order across layers.
+EngineMethod(fxSceneGraph2D, setSceneDrawOrder, bool, 2, 2)
 {
-   return drawOrderMethod(object, "setSceneDrawOrder", argv, true);
+   return drawOrderMethod(object, "setSceneDrawOrder", args, true);
 }

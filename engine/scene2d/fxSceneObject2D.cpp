@@ -771,9 +771,6 @@ void fxSceneObject2D::renderDebugOverlays(uint32_t debugMask) const
 
 namespace
 {
-float argFloat(const char* text) { return static_cast<float>(StrConvert::toFloat(text)); }
-bool argBool(const char* text) { return StrConvert::toBool(text); }
-int32_t argInt(const char* text) { return StrConvert::toInt(text); }
 
 const char* formatResult(const char* fmt, auto... values)
 {
@@ -786,60 +783,70 @@ const char* formatResult(const char* fmt, auto... values)
 #define SO_MESSAGE(method, text) "fxSceneObject2D::" method " - " text
 } // namespace
 
-ConsoleMethod(fxSceneObject2D, addToScene, void, 3, 3, "(scene) Adds the object to a scene graph.")
+// addToScene(scene): Adds the object to a scene graph.
+EngineMethod(fxSceneObject2D, addToScene, void, 1, 1)
 {
-   auto* scene = dynamic_cast<fxSceneGraph2D*>(Sim::lookupObject(argv[2]));
+   auto* scene = args.object<fxSceneGraph2D>(0);
    if (!scene)
    {
-      Con::error("fxSceneObject2D::addToScene - Couldn't find/Invalid object '%s'.", argv[2]);
+      Con::error("fxSceneObject2D::addToScene - Couldn't find/Invalid object '%s'.", args.text(0));
       return;
    }
    scene->addToScene(object);
 }
 
-ConsoleMethod(fxSceneObject2D, removeFromScene, void, 2, 2, "() Takes the object out of its scene.")
+// removeFromScene(): Takes the object out of its scene.
+EngineMethod(fxSceneObject2D, removeFromScene, void, 0, 0)
 {
    if (!object->getSceneGraph())
    {
-      Con::error("fxSceneObject2D::removeFromScene - Object is not in Scene! (%s)", argv[1]);
+      Con::error("fxSceneObject2D::removeFromScene - Object is not in Scene! (%s)", args.objectText());
       return;
    }
    object->getSceneGraph()->removeFromScene(object);
 }
 
-ConsoleMethod(fxSceneObject2D, safeDelete, void, 2, 2, "() Deletes the object at the start of its scene's next frame.")
+// safeDelete(): Deletes the object at the start of its scene's next frame.
+EngineMethod(fxSceneObject2D, safeDelete, void, 0, 0)
 {
    object->safeDelete();
 }
 
-ConsoleMethod(fxSceneObject2D, setEnabled, void, 3, 3, "(flag)") { object->setEnabled(argBool(argv[2])); }
-ConsoleMethod(fxSceneObject2D, getEnabled, bool, 2, 2, "()") { return object->isEnabled(); }
-ConsoleMethod(fxSceneObject2D, setVisible, void, 3, 3, "(flag)") { object->setVisible(argBool(argv[2])); }
-ConsoleMethod(fxSceneObject2D, getVisible, bool, 2, 2, "()") { return object->isVisible(); }
-ConsoleMethod(fxSceneObject2D, getIsChild, bool, 2, 2, "() Whether another object owns this one.") { return object->isChild(); }
+// setEnabled(flag)
+EngineMethod(fxSceneObject2D, setEnabled, void, 1, 1) { object->setEnabled(args.getBool(0)); }
+EngineMethod(fxSceneObject2D, getEnabled, bool, 0, 0) { return object->isEnabled(); }
+// setVisible(flag)
+EngineMethod(fxSceneObject2D, setVisible, void, 1, 1) { object->setVisible(args.getBool(0)); }
+EngineMethod(fxSceneObject2D, getVisible, bool, 0, 0) { return object->isVisible(); }
+// getIsChild(): Whether another object owns this one.
+EngineMethod(fxSceneObject2D, getIsChild, bool, 0, 0) { return object->isChild(); }
 
-ConsoleMethod(fxSceneObject2D, setPosition, void, 3, 3, "(\"x y\")")
+// setPosition("x y")
+EngineMethod(fxSceneObject2D, setPosition, void, 1, 1)
 {
    Point2F position;
-   if (Scene2D::readPoint(argv[2], position, SO_MESSAGE("setPosition", "Invalid number of parameters!")))
+   if (args.point(0, position, SO_MESSAGE("setPosition", "Invalid number of parameters!")))
       object->setPosition(position);
 }
-ConsoleMethod(fxSceneObject2D, setPositionX, void, 3, 3, "(x)")
+// setPositionX(x)
+EngineMethod(fxSceneObject2D, setPositionX, void, 1, 1)
 {
-   object->setPosition({argFloat(argv[2]), object->getPosition().y});
+   object->setPosition({args.getFloat(0), object->getPosition().y});
 }
-ConsoleMethod(fxSceneObject2D, setPositionY, void, 3, 3, "(y)")
+// setPositionY(y)
+EngineMethod(fxSceneObject2D, setPositionY, void, 1, 1)
 {
-   object->setPosition({object->getPosition().x, argFloat(argv[2])});
+   object->setPosition({object->getPosition().x, args.getFloat(0)});
 }
-ConsoleMethod(fxSceneObject2D, getPosition, const char*, 2, 2, "()") { return Scene2D::pointResult(object->getPosition()); }
-ConsoleMethod(fxSceneObject2D, getPositionX, double, 2, 2, "()") { return object->getPosition().x; }
-ConsoleMethod(fxSceneObject2D, getPositionY, double, 2, 2, "()") { return object->getPosition().y; }
+EngineMethod(fxSceneObject2D, getPosition, const char*, 0, 0) { return Con::pointResult(object->getPosition()); }
+EngineMethod(fxSceneObject2D, getPositionX, double, 0, 0) { return object->getPosition().x; }
+EngineMethod(fxSceneObject2D, getPositionY, double, 0, 0) { return object->getPosition().y; }
 
-ConsoleMethod(fxSceneObject2D, setSize, void, 3, 3, "(\"width [height]\") One number sets both.")
+// setSize("width [height]"): One number sets both.
+EngineMethod(fxSceneObject2D, setSize, void, 1, 1)
 {
    float values[2] = {0.0f, 0.0f};
-   int words = Scene2D::readFloats(argv[2], values);
+   int words = Scene2D::readFloats(args.text(0), values);
    if (words < 1 || words > 2)
    {
       Con::error(SO_MESSAGE("setSize", "Invalid number of parameters!"));
@@ -850,81 +857,97 @@ ConsoleMethod(fxSceneObject2D, setSize, void, 3, 3, "(\"width [height]\") One nu
 
 namespace
 {
-void setSizeX(fxSceneObject2D* object, const char* text) { object->setSize({argFloat(text), object->getSize().y}); }
-void setSizeY(fxSceneObject2D* object, const char* text) { object->setSize({object->getSize().x, argFloat(text)}); }
+void setSizeX(fxSceneObject2D* object, float width) { object->setSize({width, object->getSize().y}); }
+void setSizeY(fxSceneObject2D* object, float height) { object->setSize({object->getSize().x, height}); }
 } // namespace
 
-ConsoleMethod(fxSceneObject2D, setSizeX, void, 3, 3, "(width)") { setSizeX(object, argv[2]); }
-ConsoleMethod(fxSceneObject2D, setWidth, void, 3, 3, "(width)") { setSizeX(object, argv[2]); }
-ConsoleMethod(fxSceneObject2D, setSizeY, void, 3, 3, "(height)") { setSizeY(object, argv[2]); }
-ConsoleMethod(fxSceneObject2D, setHeight, void, 3, 3, "(height)") { setSizeY(object, argv[2]); }
-ConsoleMethod(fxSceneObject2D, getSize, const char*, 2, 2, "()") { return Scene2D::pointResult(object->getSize()); }
-ConsoleMethod(fxSceneObject2D, getSizeX, double, 2, 2, "()") { return object->getSize().x; }
-ConsoleMethod(fxSceneObject2D, getWidth, double, 2, 2, "()") { return object->getSize().x; }
-ConsoleMethod(fxSceneObject2D, getSizeY, double, 2, 2, "()") { return object->getSize().y; }
-ConsoleMethod(fxSceneObject2D, getHeight, double, 2, 2, "()") { return object->getSize().y; }
+// setSizeX(width)
+EngineMethod(fxSceneObject2D, setSizeX, void, 1, 1) { setSizeX(object, args.getFloat(0)); }
+// setWidth(width)
+EngineMethod(fxSceneObject2D, setWidth, void, 1, 1) { setSizeX(object, args.getFloat(0)); }
+// setSizeY(height)
+EngineMethod(fxSceneObject2D, setSizeY, void, 1, 1) { setSizeY(object, args.getFloat(0)); }
+// setHeight(height)
+EngineMethod(fxSceneObject2D, setHeight, void, 1, 1) { setSizeY(object, args.getFloat(0)); }
+EngineMethod(fxSceneObject2D, getSize, const char*, 0, 0) { return Con::pointResult(object->getSize()); }
+EngineMethod(fxSceneObject2D, getSizeX, double, 0, 0) { return object->getSize().x; }
+EngineMethod(fxSceneObject2D, getWidth, double, 0, 0) { return object->getSize().x; }
+EngineMethod(fxSceneObject2D, getSizeY, double, 0, 0) { return object->getSize().y; }
+EngineMethod(fxSceneObject2D, getHeight, double, 0, 0) { return object->getSize().y; }
 
-ConsoleMethod(fxSceneObject2D, setRotation, void, 3, 3, "(degrees) Clockwise from up, stored as given.")
+// setRotation(degrees): Clockwise from up, stored as given.
+EngineMethod(fxSceneObject2D, setRotation, void, 1, 1)
 {
-   object->setRotation(argFloat(argv[2]));
+   object->setRotation(args.getFloat(0));
 }
-ConsoleMethod(fxSceneObject2D, getRotation, double, 2, 2, "()") { return object->getRotation(); }
-ConsoleMethod(fxSceneObject2D, setMountRotation, void, 3, 3, "(degrees)") { object->setMountRotation(argFloat(argv[2])); }
-ConsoleMethod(fxSceneObject2D, getMountRotation, double, 2, 2, "()") { return object->getMountRotation(); }
-ConsoleMethod(fxSceneObject2D, setAutoRotation, void, 3, 3, "(degreesPerSecond)")
+EngineMethod(fxSceneObject2D, getRotation, double, 0, 0) { return object->getRotation(); }
+// setMountRotation(degrees)
+EngineMethod(fxSceneObject2D, setMountRotation, void, 1, 1) { object->setMountRotation(args.getFloat(0)); }
+EngineMethod(fxSceneObject2D, getMountRotation, double, 0, 0) { return object->getMountRotation(); }
+// setAutoRotation(degreesPerSecond)
+EngineMethod(fxSceneObject2D, setAutoRotation, void, 1, 1)
 {
-   object->getPhysics().setAutoRotation(argFloat(argv[2]));
+   object->getPhysics().setAutoRotation(args.getFloat(0));
 }
-ConsoleMethod(fxSceneObject2D, getAutoRotation, double, 2, 2, "()") { return object->getPhysics().getAutoRotation(); }
-ConsoleMethod(fxSceneObject2D, setAutoMountRotation, void, 3, 3, "(degreesPerSecond)")
+EngineMethod(fxSceneObject2D, getAutoRotation, double, 0, 0) { return object->getPhysics().getAutoRotation(); }
+// setAutoMountRotation(degreesPerSecond)
+EngineMethod(fxSceneObject2D, setAutoMountRotation, void, 1, 1)
 {
-   object->setAutoMountRotation(argFloat(argv[2]));
+   object->setAutoMountRotation(args.getFloat(0));
 }
-ConsoleMethod(fxSceneObject2D, getAutoMountRotation, double, 2, 2, "()") { return object->getAutoMountRotation(); }
+EngineMethod(fxSceneObject2D, getAutoMountRotation, double, 0, 0) { return object->getAutoMountRotation(); }
 
-ConsoleMethod(fxSceneObject2D, setFlip, void, 4, 4, "(flipX, flipY)") { object->setFlip(argBool(argv[2]), argBool(argv[3])); }
-ConsoleMethod(fxSceneObject2D, getFlip, const char*, 2, 2, "() \"flipX flipY\"")
+// setFlip(flipX, flipY)
+EngineMethod(fxSceneObject2D, setFlip, void, 2, 2) { object->setFlip(args.getBool(0), args.getBool(1)); }
+// getFlip(): "flipX flipY"
+EngineMethod(fxSceneObject2D, getFlip, const char*, 0, 0)
 {
    return formatResult("%d %d", object->getFlipX() ? 1 : 0, object->getFlipY() ? 1 : 0);
 }
 
-ConsoleMethod(fxSceneObject2D, setLayer, void, 3, 3, "(0-31)") { object->setLayer(argInt(argv[2])); }
-ConsoleMethod(fxSceneObject2D, getLayer, int32_t, 2, 2, "()") { return static_cast<int32_t>(object->getLayer()); }
-ConsoleMethod(fxSceneObject2D, setGroup, void, 3, 3, "(0-31)") { object->setGroup(argInt(argv[2])); }
-ConsoleMethod(fxSceneObject2D, getGroup, int32_t, 2, 2, "()") { return static_cast<int32_t>(object->getGroup()); }
+// setLayer(0-31)
+EngineMethod(fxSceneObject2D, setLayer, void, 1, 1) { object->setLayer(args.getInt(0)); }
+EngineMethod(fxSceneObject2D, getLayer, int32_t, 0, 0) { return static_cast<int32_t>(object->getLayer()); }
+// setGroup(0-31)
+EngineMethod(fxSceneObject2D, setGroup, void, 1, 1) { object->setGroup(args.getInt(0)); }
+EngineMethod(fxSceneObject2D, getGroup, int32_t, 0, 0) { return static_cast<int32_t>(object->getGroup()); }
 
-ConsoleMethod(fxSceneObject2D, setLayerOrder, void, 3, 3, "(key) The object's place within its layer.")
+// setLayerOrder(key): The object's place within its layer.
+EngineMethod(fxSceneObject2D, setLayerOrder, void, 1, 1)
 {
    if (!object->getSceneGraph())
    {
-      Con::error(SO_MESSAGE("setLayerOrder", "Couldn't find/Invalid object '%s'."), argv[1]);
+      Con::error(SO_MESSAGE("setLayerOrder", "Couldn't find/Invalid object '%s'."), args.objectText());
       return;
    }
-   object->setLayerOrder(argInt(argv[2]));
+   object->setLayerOrder(args.getInt(0));
 }
-ConsoleMethod(fxSceneObject2D, getLayerOrder, int32_t, 2, 2, "() The layer order key, -1 outside a scene.")
+// getLayerOrder(): The layer order key, -1 outside a scene.
+EngineMethod(fxSceneObject2D, getLayerOrder, int32_t, 0, 0)
 {
    if (!object->getSceneGraph())
    {
-      Con::error(SO_MESSAGE("setLayerOrder", "Couldn't find/Invalid object '%s'."), argv[1]);
+      Con::error(SO_MESSAGE("setLayerOrder", "Couldn't find/Invalid object '%s'."), args.objectText());
       return -1;
    }
    return object->getLayerOrder();
 }
 
-ConsoleMethod(fxSceneObject2D, setLifetime, void, 3, 3, "(seconds) 0 lives for ever.") { object->setLifetime(argFloat(argv[2])); }
-ConsoleMethod(fxSceneObject2D, getLifetime, double, 2, 2, "()") { return object->getLifetime(); }
+// setLifetime(seconds): 0 lives for ever.
+EngineMethod(fxSceneObject2D, setLifetime, void, 1, 1) { object->setLifetime(args.getFloat(0)); }
+EngineMethod(fxSceneObject2D, getLifetime, double, 0, 0) { return object->getLifetime(); }
 
-ConsoleMethod(fxSceneObject2D, setWorldLimit, void, 3, 5, "(mode, [\"minX minY maxX maxY\"], [callback])")
+// setWorldLimit(mode, ["minX minY maxX maxY"], [callback])
+EngineMethod(fxSceneObject2D, setWorldLimit, void, 1, 3)
 {
    float area[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-   bool hasArea = argc > 3;
-   if (hasArea && Scene2D::readFloats(argv[3], area) != 4)
+   bool hasArea = args.has(1);
+   if (hasArea && Scene2D::readFloats(args.text(1), area) != 4)
    {
       Con::error(SO_MESSAGE("setWorldLimit", "Invalid number of parameters!"));
       return;
    }
-   int32_t mode = Scene2D::enumValue(Scene2D::worldLimitModeTable, argv[2]);
+   int32_t mode = Scene2D::enumValue(Scene2D::worldLimitModeTable, args.text(0));
    if (mode < 0)
    {
       Con::error(SO_MESSAGE("setWorldLimit", "Invalid World Limit!"));
@@ -935,158 +958,178 @@ ConsoleMethod(fxSceneObject2D, setWorldLimit, void, 3, 5, "(mode, [\"minX minY m
       Con::error(SO_MESSAGE("setWorldLimit", "Invalid number of parameters for area!"));
       return;
    }
-   object->setWorldLimit(mode, area, argc > 4 && argBool(argv[4]));
+   object->setWorldLimit(mode, area, args.getBool(2));
 }
-ConsoleMethod(fxSceneObject2D, getWorldLimit, const char*, 2, 2, "() \"mode minX minY maxX maxY callback\"")
+// getWorldLimit(): "mode minX minY maxX maxY callback"
+EngineMethod(fxSceneObject2D, getWorldLimit, const char*, 0, 0)
 {
    return formatResult("%s %f %f %f %f %s", Scene2D::enumLabel(Scene2D::worldLimitModeTable, object->getWorldLimitMode()),
                        object->getWorldLimitMin().x, object->getWorldLimitMin().y, object->getWorldLimitMax().x,
                        object->getWorldLimitMax().y, object->getWorldLimitCallback() ? "true" : "false");
 }
 
-ConsoleMethod(fxSceneObject2D, setBlending, void, 3, 5, "(flag, [srcFactor], [dstFactor])")
+// setBlending(flag, [srcFactor], [dstFactor])
+EngineMethod(fxSceneObject2D, setBlending, void, 1, 3)
 {
    int32_t src = 770, dst = 771;
-   if (argc > 3 && (src = Scene2D::enumValue(Scene2D::srcBlendFactorTable, argv[3])) < 0)
+   if (args.has(1) && (src = Scene2D::enumValue(Scene2D::srcBlendFactorTable, args.text(1))) < 0)
    {
-      Con::error("fxSceneObject2D::setBlending() - Invalid srcBlendFactor '%s', defaulting to SRC_ALPHA!", argv[3]);
+      Con::error("fxSceneObject2D::setBlending() - Invalid srcBlendFactor '%s', defaulting to SRC_ALPHA!", args.text(1));
       src = 770;
    }
-   if (argc > 4 && (dst = Scene2D::enumValue(Scene2D::dstBlendFactorTable, argv[4])) < 0)
+   if (args.has(2) && (dst = Scene2D::enumValue(Scene2D::dstBlendFactorTable, args.text(2))) < 0)
    {
       Con::error("fxSceneObject2D::setBlending() - Invalid dstBlendFactor '%s', defaulting to ONE_MINUS_SRC_ALPHA!",
-                 argv[4]);
+                 args.text(2));
       dst = 771;
    }
-   object->setBlending(argBool(argv[2]), src, dst);
+   object->setBlending(args.getBool(0), src, dst);
 }
-ConsoleMethod(fxSceneObject2D, getBlending, const char*, 2, 2, "() \"flag srcFactor dstFactor\"")
+// getBlending(): "flag srcFactor dstFactor"
+EngineMethod(fxSceneObject2D, getBlending, const char*, 0, 0)
 {
    return formatResult("%d %s %s", object->getBlending() ? 1 : 0,
                        Scene2D::enumLabel(Scene2D::srcBlendFactorTable, object->getSrcBlendFactor()),
                        Scene2D::enumLabel(Scene2D::dstBlendFactorTable, object->getDstBlendFactor()));
 }
 
-ConsoleMethod(fxSceneObject2D, setBlendColour, void, 3, 3, "(\"r g b [a]\") Components 0-255.")
+// setBlendColour("r g b [a]"): Components 0-255.
+EngineMethod(fxSceneObject2D, setBlendColour, void, 1, 1)
 {
-   if (Scene2D::wordCount(argv[2]) < 3)
+   if (Scene2D::wordCount(args.text(0)) < 3)
    {
-      Con::error("fxSceneGraph2D::setBlendColour - Invalid Number of Elements! (%s)", argv[2]);
+      Con::error("fxSceneGraph2D::setBlendColour - Invalid Number of Elements! (%s)", args.text(0));
       return;
    }
    int32_t c[4] = {0, 0, 0, 255};
-   Math::scanInts(argv[2], c);
+   Math::scanInts(args.text(0), c);
    auto channel = [](int32_t v) { return static_cast<float>(std::clamp(v, 0, 255)) / 255.0f; };
    object->setBlendColour(ColorF{channel(c[0]), channel(c[1]), channel(c[2]), channel(c[3])});
 }
-ConsoleMethod(fxSceneObject2D, getBlendColour, const char*, 2, 2, "() \"r g b a\"")
+// getBlendColour(): "r g b a"
+EngineMethod(fxSceneObject2D, getBlendColour, const char*, 0, 0)
 {
    const ColorF& c = object->getBlendColour();
    auto channel = [](float v) { return static_cast<int>(v * 255.0f + 0.5f); };
    return formatResult("%d %d %d %d", channel(c.red), channel(c.green), channel(c.blue), channel(c.alpha));
 }
 
-ConsoleMethod(fxSceneObject2D, setDebugOn, void, 3, 3, "(mask)")
+// setDebugOn(mask)
+EngineMethod(fxSceneObject2D, setDebugOn, void, 1, 1)
 {
-   object->setDebugMask(object->getDebugMask() | static_cast<uint32_t>(argInt(argv[2])));
+   object->setDebugMask(object->getDebugMask() | static_cast<uint32_t>(args.getInt(0)));
 }
-ConsoleMethod(fxSceneObject2D, setDebugOff, void, 3, 3, "(mask)")
+// setDebugOff(mask)
+EngineMethod(fxSceneObject2D, setDebugOff, void, 1, 1)
 {
-   object->setDebugMask(object->getDebugMask() & ~static_cast<uint32_t>(argInt(argv[2])));
+   object->setDebugMask(object->getDebugMask() & ~static_cast<uint32_t>(args.getInt(0)));
 }
 
-ConsoleMethod(fxSceneObject2D, getIsPointInObject, bool, 3, 3, "(\"x y\")")
+// getIsPointInObject("x y")
+EngineMethod(fxSceneObject2D, getIsPointInObject, bool, 1, 1)
 {
    Point2F point;
-   if (!Scene2D::readPoint(argv[2], point, SO_MESSAGE("getIsPointInObject", "Invalid number of parameters!")))
+   if (!args.point(0, point, SO_MESSAGE("getIsPointInObject", "Invalid number of parameters!")))
       return false;
    return object->isPointInObject(point);
 }
 
-ConsoleMethod(fxSceneObject2D, getLocalPoint, const char*, 3, 3, "(\"x y\") A world point in object space.")
+// getLocalPoint("x y"): A world point in object space.
+EngineMethod(fxSceneObject2D, getLocalPoint, const char*, 1, 1)
 {
    Point2F point;
-   if (!Scene2D::readPoint(argv[2], point, SO_MESSAGE("getLocalPoint", "Invalid number of parameters!")))
+   if (!args.point(0, point, SO_MESSAGE("getLocalPoint", "Invalid number of parameters!")))
       return "";
-   return Scene2D::pointResult(object->getLocalPoint(point));
+   return Con::pointResult(object->getLocalPoint(point));
 }
 
-ConsoleMethod(fxSceneObject2D, addLinkPoint, int32_t, 3, 3, "(\"x y\") Index of the link point at local (x, y).")
+// addLinkPoint("x y"): Index of the link point at local (x, y).
+EngineMethod(fxSceneObject2D, addLinkPoint, int32_t, 1, 1)
 {
    Point2F point;
-   if (!Scene2D::readPoint(argv[2], point, SO_MESSAGE("addLinkPoint", "Invalid number of parameters!")))
+   if (!args.point(0, point, SO_MESSAGE("addLinkPoint", "Invalid number of parameters!")))
       return -1;
    return object->addLinkPoint(point);
 }
-ConsoleMethod(fxSceneObject2D, getLinkPoint, const char*, 3, 3, "(index) The link point's world position.")
+// getLinkPoint(index): The link point's world position.
+EngineMethod(fxSceneObject2D, getLinkPoint, const char*, 1, 1)
 {
-   const fxSceneObject2D::LinkPoint* link = object->getLinkPoint(argInt(argv[2]));
+   const fxSceneObject2D::LinkPoint* link = object->getLinkPoint(args.getInt(0));
    if (!link)
    {
-      Con::error("fxSceneObject2D::getMountNode - Invalid Mount Node (%d)!", argInt(argv[2]));
-      return Scene2D::pointResult(0.0f, 0.0f);
+      Con::error("fxSceneObject2D::getMountNode - Invalid Mount Node (%d)!", args.getInt(0));
+      return Con::pointResult(Point2F());
    }
-   return Scene2D::pointResult(link->world);
+   return Con::pointResult(link->world);
 }
-ConsoleMethod(fxSceneObject2D, getLinkCount, int32_t, 2, 2, "()") { return static_cast<int32_t>(object->getLinkCount()); }
+EngineMethod(fxSceneObject2D, getLinkCount, int32_t, 0, 0) { return static_cast<int32_t>(object->getLinkCount()); }
 
-ConsoleMethod(fxSceneObject2D, mount, int32_t, 3, 9,
-              "(object, [\"x y\"], [force], [trackRotation], [sendToMount], [ownedByMount], [inheritAttributes])")
+// mount(object, ["x y"], [force], [trackRotation], [sendToMount], [ownedByMount], [inheritAttributes])
+EngineMethod(fxSceneObject2D, mount, int32_t, 1, 7)
 {
-   auto* parent = dynamic_cast<fxSceneObject2D*>(Sim::lookupObject(argv[2]));
+   auto* parent = args.object<fxSceneObject2D>(0);
    if (!parent)
    {
-      Con::error("fxSceneObject2D::mount - Couldn't find/Invalid object '%s'.", argv[2]);
+      Con::error("fxSceneObject2D::mount - Couldn't find/Invalid object '%s'.", args.text(0));
       return -1;
    }
    Point2F offset;
-   if (argc > 3 && !Scene2D::readPoint(argv[3], offset, "fxSceneObject2D::mount() - Invalid number of parameters!"))
+   if (args.has(1) && !args.point(1, offset, "fxSceneObject2D::mount() - Invalid number of parameters!"))
       return -1;
-   auto flag = [&](int index) { return argc > index ? argBool(argv[index]) : true; };
-   return object->mount(parent, offset, argc > 4 ? argFloat(argv[4]) : 0.0f, flag(5), flag(6), flag(7), flag(8));
+   return object->mount(parent, offset, args.getFloat(2), args.getBool(3, true), args.getBool(4, true),
+                        args.getBool(5, true), args.getBool(6, true));
 }
-ConsoleMethod(fxSceneObject2D, dismount, void, 2, 2, "()") { object->dismount(); }
-ConsoleMethod(fxSceneObject2D, getIsMounted, bool, 2, 2, "()") { return object->isMounted(); }
+EngineMethod(fxSceneObject2D, dismount, void, 0, 0) { object->dismount(); }
+EngineMethod(fxSceneObject2D, getIsMounted, bool, 0, 0) { return object->isMounted(); }
 
-ConsoleMethod(fxSceneObject2D, setCollisionActive, void, 4, 4, "(send, receive)")
+// setCollisionActive(send, receive)
+EngineMethod(fxSceneObject2D, setCollisionActive, void, 2, 2)
 {
-   object->setCollisionActive(argBool(argv[2]), argBool(argv[3]));
+   object->setCollisionActive(args.getBool(0), args.getBool(1));
 }
-ConsoleMethod(fxSceneObject2D, getCollisionActive, const char*, 2, 2, "() \"send receive\", off while suppressed")
+// getCollisionActive(): "send receive", off while suppressed
+EngineMethod(fxSceneObject2D, getCollisionActive, const char*, 0, 0)
 {
    bool suppressed = object->getCollisionSuppress();
    return formatResult("%d %d", object->getCollisionActiveSend() && !suppressed ? 1 : 0,
                        object->getCollisionActiveReceive() && !suppressed ? 1 : 0);
 }
-ConsoleMethod(fxSceneObject2D, setCollisionPhysics, void, 4, 4, "(send, receive)")
+// setCollisionPhysics(send, receive)
+EngineMethod(fxSceneObject2D, setCollisionPhysics, void, 2, 2)
 {
-   object->setCollisionPhysics(argBool(argv[2]), argBool(argv[3]));
+   object->setCollisionPhysics(args.getBool(0), args.getBool(1));
 }
-ConsoleMethod(fxSceneObject2D, getCollisionPhysics, const char*, 2, 2, "() \"send receive\", off while immovable")
+// getCollisionPhysics(): "send receive", off while immovable
+EngineMethod(fxSceneObject2D, getCollisionPhysics, const char*, 0, 0)
 {
    bool immovable = object->getPhysics().isStatic();
    return formatResult("%d %d", object->getCollisionPhysicsSend() && !immovable ? 1 : 0,
                        object->getCollisionPhysicsReceive() && !immovable ? 1 : 0);
 }
-ConsoleMethod(fxSceneObject2D, setCollisionMasks, void, 3, 4, "(groupMask, [layerMask]) The layer mask stays when omitted.")
+// setCollisionMasks(groupMask, [layerMask]): The layer mask stays when omitted.
+EngineMethod(fxSceneObject2D, setCollisionMasks, void, 1, 2)
 {
-   uint32_t layerMask = argc > 3 ? static_cast<uint32_t>(argInt(argv[3])) : object->getCollisionLayerMask();
-   object->setCollisionMasks(static_cast<uint32_t>(argInt(argv[2])), layerMask);
+   uint32_t layerMask = args.has(1) ? static_cast<uint32_t>(args.getInt(1)) : object->getCollisionLayerMask();
+   object->setCollisionMasks(static_cast<uint32_t>(args.getInt(0)), layerMask);
 }
-ConsoleMethod(fxSceneObject2D, getCollisionMasks, const char*, 2, 2, "() \"groupMask layerMask\"")
+// getCollisionMasks(): "groupMask layerMask"
+EngineMethod(fxSceneObject2D, getCollisionMasks, const char*, 0, 0)
 {
    return formatResult("%d %d", static_cast<int32_t>(object->getCollisionGroupMask()),
                        static_cast<int32_t>(object->getCollisionLayerMask()));
 }
-ConsoleMethod(fxSceneObject2D, setCollisionCallback, void, 3, 3, "(flag)") { object->setCollisionCallback(argBool(argv[2])); }
-ConsoleMethod(fxSceneObject2D, getCollisionCallback, bool, 2, 2, "()") { return object->getCollisionCallback(); }
-ConsoleMethod(fxSceneObject2D, setCollisionSuppress, void, 3, 3, "(flag)") { object->setCollisionSuppress(argBool(argv[2])); }
-ConsoleMethod(fxSceneObject2D, getCollisionSuppress, bool, 2, 2, "()") { return object->getCollisionSuppress(); }
+// setCollisionCallback(flag)
+EngineMethod(fxSceneObject2D, setCollisionCallback, void, 1, 1) { object->setCollisionCallback(args.getBool(0)); }
+EngineMethod(fxSceneObject2D, getCollisionCallback, bool, 0, 0) { return object->getCollisionCallback(); }
+// setCollisionSuppress(flag)
+EngineMethod(fxSceneObject2D, setCollisionSuppress, void, 1, 1) { object->setCollisionSuppress(args.getBool(0)); }
+EngineMethod(fxSceneObject2D, getCollisionSuppress, bool, 0, 0) { return object->getCollisionSuppress(); }
 
-ConsoleMethod(fxSceneObject2D, setCollisionScale, void, 3, 3, "(\"sx [sy]\") One number sets both.")
+// setCollisionScale("sx [sy]"): One number sets both.
+EngineMethod(fxSceneObject2D, setCollisionScale, void, 1, 1)
 {
    float values[2] = {0.0f, 0.0f};
-   int words = Scene2D::readFloats(argv[2], values);
+   int words = Scene2D::readFloats(args.text(0), values);
    if (words < 1)
    {
       Con::error(SO_MESSAGE("setCollisionScale", "Invalid number of parameters!"));
@@ -1094,39 +1137,43 @@ ConsoleMethod(fxSceneObject2D, setCollisionScale, void, 3, 3, "(\"sx [sy]\") One
    }
    object->setCollisionScale({values[0], words == 1 ? values[0] : values[1]});
 }
-ConsoleMethod(fxSceneObject2D, getCollisionScale, const char*, 2, 2, "()")
+EngineMethod(fxSceneObject2D, getCollisionScale, const char*, 0, 0)
 {
-   return Scene2D::pointResult(object->getPhysics().getCollisionScale());
+   return Con::pointResult(object->getPhysics().getCollisionScale());
 }
 
-ConsoleMethod(fxSceneObject2D, setCollisionPolyPrimitive, void, 3, 3, "(pointCount)")
+// setCollisionPolyPrimitive(pointCount)
+EngineMethod(fxSceneObject2D, setCollisionPolyPrimitive, void, 1, 1)
 {
-   object->getPhysics().setCollisionPolyPrimitive(argInt(argv[2]));
+   object->getPhysics().setCollisionPolyPrimitive(args.getInt(0));
 }
-ConsoleMethod(fxSceneObject2D, setCollisionPolyCustom, void, 4, 4, "(pointCount, \"x y x y ...\")")
+// setCollisionPolyCustom(pointCount, "x y x y ...")
+EngineMethod(fxSceneObject2D, setCollisionPolyCustom, void, 2, 2)
 {
-   object->getPhysics().setCollisionPolyCustom(argInt(argv[2]), argv[3]);
+   object->getPhysics().setCollisionPolyCustom(args.getInt(0), args.text(1));
 }
-ConsoleMethod(fxSceneObject2D, getCollisionPolyCount, int32_t, 2, 2, "()")
+EngineMethod(fxSceneObject2D, getCollisionPolyCount, int32_t, 0, 0)
 {
    return static_cast<int32_t>(object->getPhysics().getPolygonCount());
 }
 
-ConsoleMethod(fxSceneObject2D, setCollisionMaterial, void, 3, 3, "(datablock) Copies a collision material into the body.")
+// setCollisionMaterial(datablock): Copies a collision material into the body.
+EngineMethod(fxSceneObject2D, setCollisionMaterial, void, 1, 1)
 {
-   auto* material = dynamic_cast<fxCollisionMaterialDatablock2D*>(Sim::lookupObject(argv[2]));
+   auto* material = args.object<fxCollisionMaterialDatablock2D>(0);
    if (!material || !material->getIsValid())
    {
-      Con::error("fxSceneObject2D::setCollisionMaterial - Couldn't find/Invalid object '%s'.", argv[2]);
+      Con::error("fxSceneObject2D::setCollisionMaterial - Couldn't find/Invalid object '%s'.", args.text(0));
       return;
    }
    material->applyTo(object->getPhysics());
 }
 
-ConsoleMethod(fxSceneObject2D, castCollision, const char*, 3, 3, "(time) \"id time x y normalX normalY\" or \"\".")
+// castCollision(time): "id time x y normalX normalY" or "".
+EngineMethod(fxSceneObject2D, castCollision, const char*, 1, 1)
 {
    CollisionRecord record;
-   float time = argFloat(argv[2]);
+   float time = args.getFloat(0);
    if (!object->castCollision(time, record) || !record.destinationObject)
       return "";
    Point2F position = object->getPosition();
@@ -1147,128 +1194,151 @@ void impulse(fxSceneObject2D* object, Point2F force, bool gravitic)
 }
 } // namespace
 
-ConsoleMethod(fxSceneObject2D, setImpulseForce, void, 3, 4, "(\"x y\", [gravitic]) A one-off push, applied at the next step.")
+// setImpulseForce("x y", [gravitic]): A one-off push, applied at the next step.
+EngineMethod(fxSceneObject2D, setImpulseForce, void, 1, 2)
 {
    Point2F force;
-   if (Scene2D::readPoint(argv[2], force, SO_MESSAGE("setImpulseForce", "Invalid number of parameters!")))
-      impulse(object, force, argc > 3 && argBool(argv[3]));
+   if (args.point(0, force, SO_MESSAGE("setImpulseForce", "Invalid number of parameters!")))
+      impulse(object, force, args.getBool(1));
 }
-ConsoleMethod(fxSceneObject2D, setImpulseForcePolar, void, 4, 5, "(angle, magnitude, [gravitic])")
+// setImpulseForcePolar(angle, magnitude, [gravitic])
+EngineMethod(fxSceneObject2D, setImpulseForcePolar, void, 2, 3)
 {
-   impulse(object, Scene2D::polarVector(argFloat(argv[2]), argFloat(argv[3])), argc > 4 && argBool(argv[4]));
+   impulse(object, Scene2D::polarVector(args.getFloat(0), args.getFloat(1)), args.getBool(2));
 }
-ConsoleMethod(fxSceneObject2D, setConstantForce, void, 3, 4, "(\"x y\", [gravitic]) A force applied at every step.")
+// setConstantForce("x y", [gravitic]): A force applied at every step.
+EngineMethod(fxSceneObject2D, setConstantForce, void, 1, 2)
 {
    Point2F force;
-   if (Scene2D::readPoint(argv[2], force, SO_MESSAGE("setConstantForce", "Invalid number of parameters!")))
-      object->getPhysics().setConstantForce(force, argc > 3 && argBool(argv[3]));
+   if (args.point(0, force, SO_MESSAGE("setConstantForce", "Invalid number of parameters!")))
+      object->getPhysics().setConstantForce(force, args.getBool(1));
 }
-ConsoleMethod(fxSceneObject2D, setConstantForcePolar, void, 4, 5, "(angle, magnitude, [gravitic])")
+// setConstantForcePolar(angle, magnitude, [gravitic])
+EngineMethod(fxSceneObject2D, setConstantForcePolar, void, 2, 3)
 {
-   object->getPhysics().setConstantForce(Scene2D::polarVector(argFloat(argv[2]), argFloat(argv[3])),
-                                         argc > 4 && argBool(argv[4]));
+   object->getPhysics().setConstantForce(Scene2D::polarVector(args.getFloat(0), args.getFloat(1)),
+                                         args.getBool(2));
 }
-ConsoleMethod(fxSceneObject2D, getConstantForce, const char*, 2, 2, "()")
+EngineMethod(fxSceneObject2D, getConstantForce, const char*, 0, 0)
 {
-   return Scene2D::pointResult(object->getPhysics().getConstantForce());
+   return Con::pointResult(object->getPhysics().getConstantForce());
 }
-ConsoleMethod(fxSceneObject2D, setForceScale, void, 3, 3, "(scale)") { object->getPhysics().setForceScale(argFloat(argv[2])); }
-ConsoleMethod(fxSceneObject2D, getForceScale, double, 2, 2, "()") { return object->getPhysics().getForceScale(); }
+// setForceScale(scale)
+EngineMethod(fxSceneObject2D, setForceScale, void, 1, 1) { object->getPhysics().setForceScale(args.getFloat(0)); }
+EngineMethod(fxSceneObject2D, getForceScale, double, 0, 0) { return object->getPhysics().getForceScale(); }
 
-ConsoleMethod(fxSceneObject2D, setLinearVelocity, void, 3, 3, "(\"x y\")")
+// setLinearVelocity("x y")
+EngineMethod(fxSceneObject2D, setLinearVelocity, void, 1, 1)
 {
    Point2F velocity;
-   if (Scene2D::readPoint(argv[2], velocity, SO_MESSAGE("setLinearVelocity", "Invalid number of parameters!")))
+   if (args.point(0, velocity, SO_MESSAGE("setLinearVelocity", "Invalid number of parameters!")))
       object->getPhysics().setLinearVelocity(velocity);
 }
-ConsoleMethod(fxSceneObject2D, setLinearVelocityX, void, 3, 3, "(x)")
+// setLinearVelocityX(x)
+EngineMethod(fxSceneObject2D, setLinearVelocityX, void, 1, 1)
 {
    fxPhysics2D& body = object->getPhysics();
-   body.setLinearVelocity({argFloat(argv[2]), body.getLinearVelocity().y});
+   body.setLinearVelocity({args.getFloat(0), body.getLinearVelocity().y});
 }
-ConsoleMethod(fxSceneObject2D, setLinearVelocityY, void, 3, 3, "(y)")
+// setLinearVelocityY(y)
+EngineMethod(fxSceneObject2D, setLinearVelocityY, void, 1, 1)
 {
    fxPhysics2D& body = object->getPhysics();
-   body.setLinearVelocity({body.getLinearVelocity().x, argFloat(argv[2])});
+   body.setLinearVelocity({body.getLinearVelocity().x, args.getFloat(0)});
 }
-ConsoleMethod(fxSceneObject2D, getLinearVelocity, const char*, 2, 2, "()")
+EngineMethod(fxSceneObject2D, getLinearVelocity, const char*, 0, 0)
 {
-   return Scene2D::pointResult(object->getPhysics().getLinearVelocity());
+   return Con::pointResult(object->getPhysics().getLinearVelocity());
 }
-ConsoleMethod(fxSceneObject2D, getLinearVelocityX, double, 2, 2, "()") { return object->getPhysics().getLinearVelocity().x; }
-ConsoleMethod(fxSceneObject2D, getLinearVelocityY, double, 2, 2, "()") { return object->getPhysics().getLinearVelocity().y; }
-ConsoleMethod(fxSceneObject2D, setLinearVelocityPolar, void, 4, 4, "(angle, speed)")
+EngineMethod(fxSceneObject2D, getLinearVelocityX, double, 0, 0) { return object->getPhysics().getLinearVelocity().x; }
+EngineMethod(fxSceneObject2D, getLinearVelocityY, double, 0, 0) { return object->getPhysics().getLinearVelocity().y; }
+// setLinearVelocityPolar(angle, speed)
+EngineMethod(fxSceneObject2D, setLinearVelocityPolar, void, 2, 2)
 {
-   object->getPhysics().setLinearVelocity(Scene2D::polarVector(argFloat(argv[2]), argFloat(argv[3]), true));
+   object->getPhysics().setLinearVelocity(Scene2D::polarVector(args.getFloat(0), args.getFloat(1), true));
 }
-ConsoleMethod(fxSceneObject2D, getLinearVelocityPolar, const char*, 2, 2, "() \"angle speed\"")
+// getLinearVelocityPolar(): "angle speed"
+EngineMethod(fxSceneObject2D, getLinearVelocityPolar, const char*, 0, 0)
 {
    const Point2F& v = object->getPhysics().getLinearVelocity();
-   return Scene2D::pointResult(Scene2D::headingOf(v), v.len());
+   return Con::pointResult(Point2F(Scene2D::headingOf(v), v.len()));
 }
 
-ConsoleMethod(fxSceneObject2D, setAngularVelocity, void, 3, 3, "(degreesPerSecond) Clockwise positive.")
+// setAngularVelocity(degreesPerSecond): Clockwise positive.
+EngineMethod(fxSceneObject2D, setAngularVelocity, void, 1, 1)
 {
-   object->getPhysics().setAngularVelocity(0.0f - argFloat(argv[2]));
+   object->getPhysics().setAngularVelocity(0.0f - args.getFloat(0));
 }
-ConsoleMethod(fxSceneObject2D, getAngularVelocity, double, 2, 2, "()") { return 0.0f - object->getPhysics().getAngularVelocity(); }
-ConsoleMethod(fxSceneObject2D, setMinLinearVelocity, void, 3, 3, "(speed)") { object->getPhysics().setMinLinearVelocity(argFloat(argv[2])); }
-ConsoleMethod(fxSceneObject2D, setMaxLinearVelocity, void, 3, 3, "(speed)") { object->getPhysics().setMaxLinearVelocity(argFloat(argv[2])); }
-ConsoleMethod(fxSceneObject2D, setMinAngularVelocity, void, 3, 3, "(speed)") { object->getPhysics().setMinAngularVelocity(argFloat(argv[2])); }
-ConsoleMethod(fxSceneObject2D, setMaxAngularVelocity, void, 3, 3, "(speed)") { object->getPhysics().setMaxAngularVelocity(argFloat(argv[2])); }
-ConsoleMethod(fxSceneObject2D, getMinLinearVelocity, double, 2, 2, "()") { return object->getPhysics().getMinLinearVelocity(); }
-ConsoleMethod(fxSceneObject2D, getMaxLinearVelocity, double, 2, 2, "()") { return object->getPhysics().getMaxLinearVelocity(); }
-ConsoleMethod(fxSceneObject2D, getMinAngularVelocity, double, 2, 2, "()") { return object->getPhysics().getMinAngularVelocity(); }
-ConsoleMethod(fxSceneObject2D, getMaxAngularVelocity, double, 2, 2, "()") { return object->getPhysics().getMaxAngularVelocity(); }
+EngineMethod(fxSceneObject2D, getAngularVelocity, double, 0, 0) { return 0.0f - object->getPhysics().getAngularVelocity(); }
+// setMinLinearVelocity(speed)
+EngineMethod(fxSceneObject2D, setMinLinearVelocity, void, 1, 1) { object->getPhysics().setMinLinearVelocity(args.getFloat(0)); }
+// setMaxLinearVelocity(speed)
+EngineMethod(fxSceneObject2D, setMaxLinearVelocity, void, 1, 1) { object->getPhysics().setMaxLinearVelocity(args.getFloat(0)); }
+// setMinAngularVelocity(speed)
+EngineMethod(fxSceneObject2D, setMinAngularVelocity, void, 1, 1) { object->getPhysics().setMinAngularVelocity(args.getFloat(0)); }
+// setMaxAngularVelocity(speed)
+EngineMethod(fxSceneObject2D, setMaxAngularVelocity, void, 1, 1) { object->getPhysics().setMaxAngularVelocity(args.getFloat(0)); }
+EngineMethod(fxSceneObject2D, getMinLinearVelocity, double, 0, 0) { return object->getPhysics().getMinLinearVelocity(); }
+EngineMethod(fxSceneObject2D, getMaxLinearVelocity, double, 0, 0) { return object->getPhysics().getMaxLinearVelocity(); }
+EngineMethod(fxSceneObject2D, getMinAngularVelocity, double, 0, 0) { return object->getPhysics().getMinAngularVelocity(); }
+EngineMethod(fxSceneObject2D, getMaxAngularVelocity, double, 0, 0) { return object->getPhysics().getMaxAngularVelocity(); }
 
-ConsoleMethod(fxSceneObject2D, setAtRest, void, 2, 2, "() Stops all motion.") { object->getPhysics().setAtRest(); }
-ConsoleMethod(fxSceneObject2D, getAtRest, bool, 2, 2, "()") { return object->getPhysics().getAtRest(); }
-ConsoleMethod(fxSceneObject2D, setImmovable, void, 2, 2, "() Density 0: the body never moves.") { object->getPhysics().setDensity(0.0f); }
-ConsoleMethod(fxSceneObject2D, setPhysicsSuppress, void, 3, 3, "(flag)") { object->getPhysics().setPhysicsSuppress(argBool(argv[2])); }
-ConsoleMethod(fxSceneObject2D, getPhysicsSuppress, bool, 2, 2, "()") { return object->getPhysics().getPhysicsSuppress(); }
+// setAtRest(): Stops all motion.
+EngineMethod(fxSceneObject2D, setAtRest, void, 0, 0) { object->getPhysics().setAtRest(); }
+EngineMethod(fxSceneObject2D, getAtRest, bool, 0, 0) { return object->getPhysics().getAtRest(); }
+// setImmovable(): Density 0: the body never moves.
+EngineMethod(fxSceneObject2D, setImmovable, void, 0, 0) { object->getPhysics().setDensity(0.0f); }
+// setPhysicsSuppress(flag)
+EngineMethod(fxSceneObject2D, setPhysicsSuppress, void, 1, 1) { object->getPhysics().setPhysicsSuppress(args.getBool(0)); }
+EngineMethod(fxSceneObject2D, getPhysicsSuppress, bool, 0, 0) { return object->getPhysics().getPhysicsSuppress(); }
 
-ConsoleMethod(fxSceneObject2D, setFriction, void, 3, 3, "(friction) 0 or more.")
+// setFriction(friction): 0 or more.
+EngineMethod(fxSceneObject2D, setFriction, void, 1, 1)
 {
-   float value = argFloat(argv[2]);
+   float value = args.getFloat(0);
    if (value < 0.0f)
       Con::error("fxSceneObject2D::setDynamicFriction() - Cannot have negative friction! (%f)", value);
    else
       object->getPhysics().setFriction(value);
 }
-ConsoleMethod(fxSceneObject2D, setRestitution, void, 3, 3, "(restitution) 0 to 1.")
+// setRestitution(restitution): 0 to 1.
+EngineMethod(fxSceneObject2D, setRestitution, void, 1, 1)
 {
-   float value = argFloat(argv[2]);
+   float value = args.getFloat(0);
    if (value < 0.0f || value > 1.0f)
       Con::error("fxSceneObject2D::setRestitution() - Restitution must be in the range (0->1)! (%f)", value);
    else
       object->getPhysics().setRestitution(value);
 }
-ConsoleMethod(fxSceneObject2D, setRelaxation, void, 3, 3, "(relaxation) 0 or more.")
+// setRelaxation(relaxation): 0 or more.
+EngineMethod(fxSceneObject2D, setRelaxation, void, 1, 1)
 {
-   float value = argFloat(argv[2]);
+   float value = args.getFloat(0);
    if (value < 0.0f)
       Con::error("fxSceneObject2D::setRelaxation() - Invalid relaxation! (%f)", value);
    else
       object->getPhysics().setRelaxation(value);
 }
-ConsoleMethod(fxSceneObject2D, setDensity, void, 3, 3, "(density) 0 or more.")
+// setDensity(density): 0 or more.
+EngineMethod(fxSceneObject2D, setDensity, void, 1, 1)
 {
-   float value = argFloat(argv[2]);
+   float value = args.getFloat(0);
    if (value < 0.0f)
       Con::error("fxSceneObject2D::setDensity() - Cannot have negative density! (%f)", value);
    else
       object->getPhysics().setDensity(value);
 }
-ConsoleMethod(fxSceneObject2D, setDamping, void, 3, 3, "(damping) 0 or more.")
+// setDamping(damping): 0 or more.
+EngineMethod(fxSceneObject2D, setDamping, void, 1, 1)
 {
-   float value = argFloat(argv[2]);
+   float value = args.getFloat(0);
    if (value < 0.0f)
       Con::error("fxSceneObject2D::setDamping - Invalid Damping! (%f)", value);
    else
       object->getPhysics().setDamping(value);
 }
-ConsoleMethod(fxSceneObject2D, getFriction, double, 2, 2, "()") { return object->getPhysics().getFriction(); }
-ConsoleMethod(fxSceneObject2D, getRestitution, double, 2, 2, "()") { return object->getPhysics().getRestitution(); }
-ConsoleMethod(fxSceneObject2D, getRelaxation, double, 2, 2, "()") { return object->getPhysics().getRelaxation(); }
-ConsoleMethod(fxSceneObject2D, getDensity, double, 2, 2, "()") { return object->getPhysics().getDensity(); }
-ConsoleMethod(fxSceneObject2D, getDamping, double, 2, 2, "()") { return object->getPhysics().getDamping(); }
+EngineMethod(fxSceneObject2D, getFriction, double, 0, 0) { return object->getPhysics().getFriction(); }
+EngineMethod(fxSceneObject2D, getRestitution, double, 0, 0) { return object->getPhysics().getRestitution(); }
+EngineMethod(fxSceneObject2D, getRelaxation, double, 0, 0) { return object->getPhysics().getRelaxation(); }
+EngineMethod(fxSceneObject2D, getDensity, double, 0, 0) { return object->getPhysics().getDensity(); }
+EngineMethod(fxSceneObject2D, getDamping, double, 0, 0) { return object->getPhysics().getDamping(); }

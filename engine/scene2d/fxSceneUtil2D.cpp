@@ -56,31 +56,6 @@ int readFloats(const char* text, std::span<float> out)
    return wordCount(text);
 }
 
-bool readPoint(const char* text, Point2F& out, const char* message, bool asWarning)
-{
-   if (wordCount(text) < 2)
-   {
-      if (asWarning)
-         Con::warn("%s", message);
-      else
-         Con::error("%s", message);
-      return false;
-   }
-   float values[2] = {0.0f, 0.0f};
-   Math::scanFloats(text, values);
-   out.set(values[0], values[1]);
-   return true;
-}
-
-const char* pointResult(float x, float y)
-{
-   char* buffer = Con::returnBuffer(96);
-   StrConvert::format(buffer, 96, "%f %f", x, y);
-   return buffer;
-}
-
-const char* pointResult(const Point2F& p) { return pointResult(p.x, p.y); }
-
 Point2F followWithForce(const Point2F& position, const Point2F& target, float force, float dt)
 {
    if (std::fabs(force) < 1e-6f)

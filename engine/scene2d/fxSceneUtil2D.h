@@ -1,7 +1,6 @@
 #pragma once
-// Helpers every scene class shares: the "x y" argument texts with their
-// word-count messages, "%f %f" results, the six-decimal rounding of
-// velocities, polar vectors, following a target with a force, blending and
+// Helpers every scene class shares: word counts of number texts, the
+// six-decimal rounding of velocities, polar vectors, following a target with a force, blending and
 // the debug overlays drawn in world units.
 #include <cstdint>
 #include <span>
@@ -26,15 +25,9 @@ float headingOf(const Point2F& v);
 
 /// Number of blank-separated words of a text.
 int wordCount(const char* text);
-/// Reads "x y" from one argument. Fewer than two words: `message` as a
-/// console error (a warning with `asWarning`), false, `out` unchanged.
-bool readPoint(const char* text, Point2F& out, const char* message, bool asWarning = false);
 /// Reads up to out.size() numbers; returns how many words the text holds.
 int readFloats(const char* text, std::span<float> out);
 
-/// "%f %f" in the console's return buffer.
-const char* pointResult(const Point2F& p);
-const char* pointResult(float x, float y);
 
 /// Moves `position` towards `target`: at once with a force below 1e-6,
 /// otherwise by force x dt of the distance per step without overshooting.

@@ -3,97 +3,102 @@
 #include <algorithm>
 #include <cmath>
 
-#include "console/console.h"
+#include "console/consoleBinding.h"
 #include "core/strConvert.h"
 #include "math/mMathFn.h"
-#include "scene2d/fxSceneUtil2D.h"
+#include "math/mPoint2F.h"
 
 namespace
 {
 /// Reads the two vector arguments of a function, with its warning.
-bool readPair(const char* a, const char* b, Point2F& first, Point2F& second, const char* message)
+bool readPair(const Con::ArgReader& args, Point2F& first, Point2F& second, const char* message)
 {
-   return Scene2D::readPoint(a, first, message, true) && Scene2D::readPoint(b, second, message, true);
+   return args.point(0, first, message, Con::LevelWarning) && args.point(1, second, message, Con::LevelWarning);
 }
 
 float roundedLength(const Point2F& v) { return std::floor(v.len() * 1000000.0f + 0.5f) / 1000000.0f; }
 } // namespace
 
-ConsoleFunction(vectorAdd2D, const char*, 3, 3, "(a, b) a + b")
+// vectorAdd2D(a, b): a + b
+EngineFunction(vectorAdd2D, const char*, 2, 2)
 {
    Point2F a, b;
-   if (!readPair(argv[1], argv[2], a, b, "vectorAdd2D() - Invalid number of parameters!"))
+   if (!readPair(args, a, b, "vectorAdd2D() - Invalid number of parameters!"))
       return "";
-   return Scene2D::pointResult(a + b);
+   return Con::pointResult(a + b);
 }
 
-ConsoleFunction(vectorSub2D, const char*, 3, 3, "(a, b) a - b")
+// vectorSub2D(a, b): a - b
+EngineFunction(vectorSub2D, const char*, 2, 2)
 {
    Point2F a, b;
-   if (!readPair(argv[1], argv[2], a, b, "vectorSub2D() - Invalid number of parameters!"))
+   if (!readPair(args, a, b, "vectorSub2D() - Invalid number of parameters!"))
       return "";
-   return Scene2D::pointResult(a - b);
+   return Con::pointResult(a - b);
 }
 
-ConsoleFunction(vectorScale2D, const char*, 3, 3, "(v, scale) v x scale")
+// vectorScale2D(v, scale): v x scale
+EngineFunction(vectorScale2D, const char*, 2, 2)
 {
    Point2F v;
-   if (!Scene2D::readPoint(argv[1], v, "vectorScale2D() - Invalid number of parameters!", true))
+   if (!args.point(0, v, "vectorScale2D() - Invalid number of parameters!", Con::LevelWarning))
       return "";
-   return Scene2D::pointResult(v * static_cast<float>(StrConvert::toFloat(argv[2])));
+   return Con::pointResult(v * static_cast<float>(args.getDouble(1)));
 }
 
-ConsoleFunction(vectorDot2D, double, 3, 3, "(a, b) The dot product.")
+// vectorDot2D(a, b): the dot product.
+EngineFunction(vectorDot2D, double, 2, 2)
 {
    Point2F a, b;
-   if (!readPair(argv[1], argv[2], a, b, "vectorDot2D() - Invalid number of parameters!"))
+   if (!readPair(args, a, b, "vectorDot2D() - Invalid number of parameters!"))
       return 0.0f;
    return a.dot(b);
 }
 
-ConsoleFunction(vectorDistance2D, const char*, 3, 3, "(a, b) The vector from a to b.")
+// vectorDistance2D(a, b): the vector from a to b.
+EngineFunction(vectorDistance2D, const char*, 2, 2)
 {
    Point2F a, b;
-   if (!readPair(argv[1], argv[2], a, b, "vectorDistance2D() - Invalid number of parameters!"))
+   if (!readPair(args, a, b, "vectorDistance2D() - Invalid number of parameters!"))
       return "";
-   return Scene2D::pointResult(b - a);
+   return Con::pointResult(b - a);
 }
 
-ConsoleFunction(angleBetween2D, const char*, 3, 3, "(a, b) The heading from a to b in degrees.")
+// angleBetween2D(a, b): the heading from a to b in degrees.
+EngineFunction(angleBetween2D, const char*, 2, 2)
 {
    Point2F a, b;
-   if (!readPair(argv[1], argv[2], a, b, "angleBetween2D() - Invalid number of parameters!"))
+   if (!readPair(args, a, b, "angleBetween2D() - Invalid number of parameters!"))
       return "";
-   char* buffer = Con::returnBuffer(64);
-   StrConvert::format(buffer, 64, "%f", std::atan2(b.x - a.x, a.y - b.y) * 180.0f / Math::kPi);
-   return buffer;
+   return Con::textResult(StrConvert::formatString("%f", std::atan2(b.x - a.x, a.y - b.y) * 180.0f / Math::kPi));
 }
 
-ConsoleFunction(vectorLength2D, double, 2, 2, "(v) The length, to six decimals.")
+// vectorLength2D(v): the length, to six decimals.
+EngineFunction(vectorLength2D, double, 1, 1)
 {
    Point2F v;
-   if (!Scene2D::readPoint(argv[1], v, "vectorLength2D() - Invalid number of parameters!", true))
+   if (!args.point(0, v, "vectorLength2D() - Invalid number of parameters!", Con::LevelWarning))
       return 0.0f;
    return roundedLength(v);
 }
 
-ConsoleFunction(vectorNormalise2D, const char*, 2, 2, "(v) v at unit length; a zero vector unchanged.")
+// vectorNormalise2D(v): v at unit length; a zero vector unchanged.
+EngineFunction(vectorNormalise2D, const char*, 1, 1)
 {
    Point2F v;
-   if (!Scene2D::readPoint(argv[1], v, "vectorNormalise2D() - Invalid number of parameters!", true))
+   if (!args.point(0, v, "vectorNormalise2D() - Invalid number of parameters!", Con::LevelWarning))
       return "";
    if (roundedLength(v) > 0.0f)
       v *= 1.0f / v.len();
-   return Scene2D::pointResult(v);
+   return Con::pointResult(v);
 }
 
-ConsoleFunction(rectNormalise2D, const char*, 3, 3, "(p1, p2) \"minX minY maxX maxY\"")
+// rectNormalise2D(p1, p2): "minX minY maxX maxY"
+EngineFunction(rectNormalise2D, const char*, 2, 2)
 {
    Point2F a, b;
-   if (!readPair(argv[1], argv[2], a, b, "rectNormalise2D() - Invalid number of parameters!"))
+   if (!readPair(args, a, b, "rectNormalise2D() - Invalid number of parameters!"))
       return "";
-   char* buffer = Con::returnBuffer(160);
-   StrConvert::format(buffer, 160, "%f %f %f %f", std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
-                      std::max(a.y, b.y));
-   return buffer;
+   return Con::textResult(StrConvert::formatString("%f %f %f %f", std::min(a.x, b.x), std::min(a.y, b.y),
+                                                   std::max(a.x, b.x), std::max(a.y, b.y)));
 }
