@@ -251,6 +251,28 @@ TEST_F(SimObjectTest, SimTestWatchersAndPointersHearOfDeletion)
    other->deleteSelf();
 }
 
+TEST_F(SimObjectTest, AnObjectFreedWithoutUnregistrationLeavesEveryTableAndHolder)
+{
+   auto* watcher = make<SimTestWatcher>();
+   SimObject* freed = make("FreedDirectly");
+   auto* set = make<SimSet>();
+   set->addMember(freed);
+   SimObjectPtr<SimObject> pointer = freed;
+   SimObject::watchObject(watcher, freed);
+   const uint32_t id = freed->getId();
+   const std::string event = eval(("return " + std::to_string(id) + ".schedule(1000, dump);").c_str());
+   ASSERT_TRUE(Sim::isEventQueued(static_cast<uint32_t>(std::stoi(event))));
+
+   delete freed;
+   EXPECT_EQ(Sim::lookupObjectById(id), nullptr);
+   EXPECT_EQ(Sim::lookupObject("FreedDirectly"), nullptr);
+   EXPECT_EQ(pointer.get(), nullptr);
+   EXPECT_EQ(watcher->lastDeleted, freed);
+   EXPECT_FALSE(Sim::getRootGroup()->isMember(freed));
+   EXPECT_EQ(set->size(), 0u);
+   EXPECT_FALSE(Sim::isEventQueued(static_cast<uint32_t>(std::stoi(event))));
+}
+
 TEST_F(SimObjectTest, SaveWritesTheObjectBetweenMarkers)
 {
    eval("new ScriptObject(Saved) { class = \"Thing\"; note = \"say \\\"hi\\\"\"; };");
