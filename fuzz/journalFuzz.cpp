@@ -50,7 +50,7 @@ public:
    {
       runScript("fuzz/console.cs", std::get<ConsoleLineRecord>(event).line);
       std::string text;
-      if (readJournalScript(*this, text))
+      if (readJournalScript(getJournal(), text))
          runScript("fuzz/journal.cs", text);
    }
 
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       ReplayGame game;
       game.playJournal(journal.c_str(), false);
       // Every step takes at least a record header, so playback ends.
-      while (game.journalMode == GameInterface::JournalPlay && game.running)
+      while (game.getJournal().isReading() && game.running)
       {
          game.processJournal();
          // The clock's tick of the same pass: live input, ignored while the

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/consoleLog.h"
+#include "console/escapes.h"
 #include "core/stringTable.h"
 
 class SimObject;
@@ -15,46 +17,6 @@ class ConsoleNamespace;
 
 namespace Con
 {
-enum Level
-{
-   LevelNormal = 0,
-   LevelWarning = 1,
-   LevelError = 2,
-};
-
-enum MessageType
-{
-   TypeGeneral = 0,
-   TypeAssert = 1,
-   TypeScript = 2,
-   TypeGUI = 3,
-   TypeNetwork = 4,
-};
-
-// ---- output ---------------------------------------------------------------
-void print(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-void warn(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-void warn(int type, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-void error(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-void error(int type, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-/// Prints text as given (no formatting) at a level and type.
-void printText(int level, int type, std::string_view text);
-
-using OutputListener = void (*)(int level, const char* text);
-void addOutputListener(OutputListener listener);
-void removeOutputListener(OutputListener listener);
-
-struct LogEntry
-{
-   int level;
-   int type;
-   std::string text;
-};
-/// The in-memory log, oldest first.
-const std::vector<LogEntry>& logEntries();
-void setLogMode(int mode);
-int logMode();
-
 // ---- variables ------------------------------------------------------------
 // Names without a leading '$' get one added.
 void setVar(const char* name, const char* value);
@@ -118,16 +80,6 @@ struct ObjectHooks
 void setObjectHooks(const ObjectHooks& hooks);
 const ObjectHooks& objectHooks();
 } // namespace Con
-
-// ---- escape conversions ---------------------------------------------------
-/// Writes text with the console's escape forms (up to 4x its length).
-std::string expandEscape(std::string_view text);
-void expandEscape(char* out, const char* text);
-/// Collapses escapes in place; false on a malformed \c or \x escape.
-bool collapseEscape(char* text);
-/// Removes bytes a terminal must not see (below 18 but tab, newline, CR and
-/// backspace; 128 and above), in place.
-void cleanOutputText(char* text);
 
 // ---- engine command registration ------------------------------------------
 // Commands are declared by static records linked into one list before main

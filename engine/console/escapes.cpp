@@ -1,3 +1,5 @@
+#include "console/escapes.h"
+
 #include <cstring>
 #include <string>
 

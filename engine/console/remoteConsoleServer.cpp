@@ -6,8 +6,8 @@
 
 #include "console/console.h"
 #include "core/strConvert.h"
-#include "game/gameInterface.h"
 #include "platform/event.h"
+#include "platform/eventSink.h"
 
 namespace
 {
@@ -214,8 +214,7 @@ void RemoteConsoleServer::checkPassword(RemoteConsoleClient& client, const std::
 void RemoteConsoleServer::submitLine(const std::string& line)
 {
    // The line runs as if typed at the local console: journaled, then queued.
-   if (GameInterface* game = GameInterface::get())
-      game->submitEvent(Event(ConsoleLineRecord{line}));
+   Platform::submitEvent(Event(ConsoleLineRecord{line}));
 }
 
 void RemoteConsoleServer::outputListener(int, const char* text)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -14,9 +15,9 @@
 #include "console/codeBlock.h"
 #include "console/console.h"
 #include "core/fileStream.h"
+#include "core/journal.h"
 #include "core/resManager.h"
 #include "core/strConvert.h"
-#include "game/gameInterface.h"
 #include "platform/platformFile.h"
 
 // ---- file access ---------------------------------------------------------------------
@@ -96,8 +97,8 @@ public:
    explicit ExecDepth(bool journalArg)
    {
       ++sExecDepth;
-      GameInterface* game = GameInterface::get();
-      const bool journalOn = game && (game->isJournalWriting() || game->isJournalReading());
+      const Journal* journal = Journal::get();
+      const bool journalOn = journal && journal->mode() != Journal::Off;
       mJournaled = journalOn && (journalArg || sExecDepth > sJournalDepth);
       if (mJournaled && sJournalDepth == kNoJournalDepth)
          sJournalDepth = sExecDepth;
@@ -183,32 +184,20 @@ bool runCompiled(InternedString scriptName, const std::vector<uint8_t>& compiled
    return true;
 }
 
+} // namespace
+
 // ---- the journal's record of a script: name (length byte + text), a byte that is
 // 1 when the file could be read, then the text length (u32) and the text.
 
-bool journalRead(GameInterface* game, void* data, size_t size)
-{
-   return game->journalRead(std::span<uint8_t>(static_cast<uint8_t*>(data), size));
-}
-
-void journalWrite(GameInterface* game, const void* data, size_t size)
-{
-   game->journalWrite(std::span<const uint8_t>(static_cast<const uint8_t*>(data), size));
-}
-
-} // namespace
-
-bool readJournalScript(GameInterface& game, std::string& text)
+bool readJournalScript(Journal& journal, std::string& text)
 {
    text.clear();
    uint8_t nameLength = 0, readable = 0;
    char name[256];
-   uint8_t lengthBytes[4] = {};
-   if (!journalRead(&game, &nameLength, 1) || !journalRead(&game, name, nameLength) ||
-       !journalRead(&game, &readable, 1) || !readable || !journalRead(&game, lengthBytes, 4))
+   uint32_t length = 0;
+   if (!journal.read(&nameLength) || !journal.read(std::span(reinterpret_cast<uint8_t*>(name), nameLength)) ||
+       !journal.read(&readable) || !readable || !journal.read(&length))
       return false;
-   const uint32_t length = uint32_t(lengthBytes[0]) | uint32_t(lengthBytes[1]) << 8 |
-                           uint32_t(lengthBytes[2]) << 16 | uint32_t(lengthBytes[3]) << 24;
    // A damaged journal may claim any length: the text grows only as far as
    // the journal really holds it.
    constexpr uint32_t kPiece = 1u << 16;
@@ -216,7 +205,7 @@ bool readJournalScript(GameInterface& game, std::string& text)
    {
       const uint32_t piece = std::min(kPiece, length - done);
       text.resize(size_t(done) + piece);
-      if (!journalRead(&game, text.data() + done, piece))
+      if (!journal.read(std::span(reinterpret_cast<uint8_t*>(text.data()) + done, piece)))
       {
          text.clear();
          return false;
@@ -230,11 +219,11 @@ namespace
 {
 bool execJournaled(const char* path, bool noCalls)
 {
-   GameInterface* game = GameInterface::get();
+   Journal& journal = *Journal::get();
    std::string text;
-   if (game->isJournalReading())
+   if (journal.isReading())
    {
-      if (!readJournalScript(*game, text))
+      if (!readJournalScript(journal, text))
       {
          Con::error("Journal script read (failed) for %s", path);
          return false;
@@ -245,20 +234,16 @@ bool execJournaled(const char* path, bool noCalls)
 
    const bool readable = readSource(path, text);
    const size_t nameLength = std::min<size_t>(std::strlen(path), 255);
-   const uint8_t header[1] = {static_cast<uint8_t>(nameLength)};
-   journalWrite(game, header, 1);
-   journalWrite(game, path, nameLength);
-   const uint8_t flag = readable ? 1 : 0;
-   journalWrite(game, &flag, 1);
+   journal.write(static_cast<uint8_t>(nameLength));
+   journal.write(std::span(reinterpret_cast<const uint8_t*>(path), nameLength));
+   journal.write(static_cast<uint8_t>(readable ? 1 : 0));
    if (!readable)
    {
       Con::warn(Con::TypeScript, "Missing file: %s!", path);
       return false;
    }
-   const uint32_t length = static_cast<uint32_t>(text.size());
-   const uint8_t lengthBytes[4] = {uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16), uint8_t(length >> 24)};
-   journalWrite(game, lengthBytes, 4);
-   journalWrite(game, text.data(), text.size());
+   journal.write(static_cast<uint32_t>(text.size()));
+   journal.write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
    Con::print("Executing %s.", path);
    return runScriptText(intern(path), text.c_str(), noCalls);
 }

@@ -17,12 +17,12 @@ constexpr uint32_t kCompiledScriptVersion = 33;
 /// false after a syntax error, when nothing ran.
 bool runScriptText(InternedString fileName, const char* script, bool noCalls);
 
-class GameInterface;
+class Journal;
 
 /// Journal playback: reads the record exec wrote for one script (its name,
 /// whether it could be read, the text's length and the text). False on a
 /// short read and for a script that was missing when the journal was made.
-bool readJournalScript(GameInterface& game, std::string& text);
+bool readJournalScript(Journal& journal, std::string& text);
 
 namespace ScriptFiles
 {

@@ -7,8 +7,8 @@
 #include "console/console.h"
 #include "console/consoleInternal.h"
 #include "core/strConvert.h"
-#include "game/gameInterface.h"
 #include "platform/event.h"
+#include "platform/eventSink.h"
 
 namespace
 {
@@ -314,8 +314,7 @@ void TelnetDebugger::executeRequest(std::string_view request)
    if (scanRequest(request, "CEVAL %[^\n]", f))
    {
       // Runs like a line typed at the local console, at the next time advance.
-      if (GameInterface* game = GameInterface::get())
-         game->submitEvent(Event(ConsoleLineRecord{std::string(f[0].substr(0, EventSizes::MaxConsoleLineLength))}));
+      Platform::submitEvent(Event(ConsoleLineRecord{std::string(f[0].substr(0, EventSizes::MaxConsoleLineLength))}));
    }
    else if (scanRequest(request, "BRKVARSET %s %d %[^\n]", f))
       send("addVariableBreakpoint\r\n");

@@ -1,6 +1,7 @@
 #include "core/zipArchive.h"
 
-#include "console/console.h"
+#include "console/consoleLog.h"
+#include "console/escapes.h"
 #include "core/stream.h"
 
 namespace

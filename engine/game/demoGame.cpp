@@ -1,12 +1,10 @@
 #include "game/demoGame.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "addons/volumeControl.h"
@@ -19,6 +17,7 @@
 #include "console/simManager.h"
 #include "console/remoteConsoleServer.h"
 #include "console/telnetDebugger.h"
+#include "core/fileStream.h"
 #include "core/frameAllocator.h"
 #include "core/resManager.h"
 #include "core/strConvert.h"
@@ -29,8 +28,10 @@
 #include "platform/event.h"
 #include "platform/platform.h"
 #include "platform/platformAssert.h"
+#include "platform/platformFile.h"
+#include "platform/systemInfo.h"
+#include "platform/timeManager.h"
 #include "platform/video.h"
-#include "platform/posix/terminalConsole.h"
 #include "platform/zaEventList.h"
 #include "platform/zaScriptEvent.h"
 #include "scene2d/fxSceneTicker.h"
@@ -44,11 +45,12 @@ constexpr const char* kCompiledEntryScript = "main.cs.dso";
 
 std::string executablePath(const char* argv0)
 {
-   std::error_code ec;
-   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-   if (!ec)
-      return self.string();
-   return std::filesystem::absolute(argv0, ec).string();
+   std::string self = Platform::getExecutablePath();
+   if (!self.empty())
+      return self;
+   if (argv0[0] == '/')
+      return argv0;
+   return Platform::getCurrentDirectory() + "/" + argv0;
 }
 
 // A player started from a shell shows its console on standard output, the
@@ -56,7 +58,7 @@ std::string executablePath(const char* argv0)
 void printToStandardOutput(int, const char* text)
 {
    // The terminal console, when on, prints the log above its prompt itself.
-   if (TerminalConsole* terminal = TerminalConsole::get(); terminal && terminal->isEnabled())
+   if (Platform::isTextConsoleEnabled())
       return;
    std::fputs(text, stdout);
    std::fputc('\n', stdout);
@@ -66,8 +68,9 @@ void printToStandardOutput(int, const char* text)
 void detectProcessor()
 {
    Con::print("Processor Init:");
-   bool mmx = __builtin_cpu_supports("mmx");
-   bool sse = __builtin_cpu_supports("sse");
+   const Platform::ProcessorInfo processor = Platform::getProcessorInfo();
+   const bool mmx = processor.mmx;
+   const bool sse = processor.sse;
    if (mmx)
       Con::print("   MMX detected");
    if (sse)
@@ -191,20 +194,22 @@ bool DemoGame::runEntryScript()
 {
    // The compiled entry script wins over the source; its version word is not
    // checked here.
-   if (std::filesystem::exists(kCompiledEntryScript))
+   if (Platform::isFile(kCompiledEntryScript))
    {
       if (CodeBlock::execCompiledFile(kCompiledEntryScript))
          return true;
    }
 
-   std::ifstream file(kEntryScript, std::ios::binary);
-   if (!file)
+   FileStream file;
+   if (!file.open(kEntryScript, FileStream::ModeRead))
    {
       std::string message = StrConvert::formatString("Failed to open \"%s\".", kEntryScript);
       alertOK("Error", message.c_str());
       return false;
    }
-   std::string script((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+   std::string script(file.getStreamSize(), '\0');
+   if (!file.readBytes(static_cast<uint32_t>(script.size()), script.data()))
+      script.clear();
    Con::call({"eval", script.c_str()});
    return true;
 }
@@ -220,7 +225,7 @@ void DemoGame::mainLoop()
       Platform::process();
       RemoteConsoleServer::get()->process();
       TelnetDebugger::get()->process();
-      Platform::timeProcess();
+      Platform::timeProcess(TimeManager::maxFpsFromPref(Con::getVar("$pref::Video::maxfps")));
    }
 }
 
@@ -281,10 +286,14 @@ void DemoGame::handleConsoleLine(const Event& event)
    Sim::queueEvent(Sim::getRootGroup(), std::make_unique<SimConsoleEvent>(2, argv, false), Sim::getCurrentTime());
 }
 
+uint32_t DemoGame::clampedElapsed(uint32_t elapsed)
+{
+   return std::min(elapsed, kMaxTickElapsed);
+}
+
 uint32_t DemoGame::tickDelta(uint32_t elapsed, float scale, int32_t advance)
 {
-   if (elapsed > kMaxTickElapsed)
-      elapsed = kMaxTickElapsed;
+   elapsed = clampedElapsed(elapsed);
    if (advance != 0)
       return static_cast<uint32_t>(advance);
    return static_cast<uint32_t>(static_cast<int64_t>(static_cast<double>(elapsed) * scale));
@@ -292,12 +301,10 @@ uint32_t DemoGame::tickDelta(uint32_t elapsed, float scale, int32_t advance)
 
 void DemoGame::handleTimeTick(const Event& event)
 {
-   uint32_t elapsed = std::get<TimeTickRecord>(event).elapsedTime;
-   if (elapsed > kMaxTickElapsed)
-      elapsed = kMaxTickElapsed;
-   uint32_t delta = tickDelta(elapsed, timeScale, timeAdvance);
+   const uint32_t recorded = std::get<TimeTickRecord>(event).elapsedTime;
+   const uint32_t delta = tickDelta(recorded, timeScale, timeAdvance);
 
-   advanceVirtualTime(elapsed);
+   advanceVirtualTime(clampedElapsed(recorded));
    Sim::advanceTime(delta);
    fxSceneTicker::advanceScenes(static_cast<float>(delta) * 0.001f);
 

@@ -29,7 +29,10 @@ public:
    void handleConnectedReceive(const Event& event) override;
    void handleConnectedNotify(const Event& event) override;
 
-   /// Simulated ms one tick advances for `elapsed` real ms.
+   /// A tick's real ms as the clocks see them: at most 1024, so that the
+   /// simulation does not try to catch up after a stall.
+   static uint32_t clampedElapsed(uint32_t elapsed);
+   /// Simulated ms one tick advances for `elapsed` real ms (clamped first).
    static uint32_t tickDelta(uint32_t elapsed, float timeScale, int32_t timeAdvance);
 
    // Globals bound to console variables.

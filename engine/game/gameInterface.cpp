@@ -10,12 +10,16 @@ GameInterface* GameInterface::sInstance = nullptr;
 GameInterface::GameInterface()
 {
    sInstance = this;
+   mJournal.install();
+   Platform::setEventSink(this);
 }
 
 GameInterface::~GameInterface()
 {
    if (sInstance == this)
       sInstance = nullptr;
+   if (Platform::eventSink() == this)
+      Platform::setEventSink(nullptr);
 }
 
 int GameInterface::runGame(int, const char**)
@@ -25,17 +29,16 @@ int GameInterface::runGame(int, const char**)
 
 void GameInterface::submitEvent(const Event& event)
 {
-   if (journalMode == JournalPlay)
+   if (mJournal.isReading())
    {
       // Live input is ignored while a journal plays; closing still quits.
       if (event.type() == EventType::Quit)
          dispatchEvent(event);
       return;
    }
-   if (journalMode == JournalSave)
+   if (mJournal.isWriting())
    {
-      std::vector<uint8_t> bytes = serializeEvent(event);
-      journalWrite(bytes);
+      mJournal.write(serializeEvent(event));
       mJournal.flush();
    }
    dispatchEvent(event);
@@ -61,65 +64,27 @@ void GameInterface::dispatchEvent(const Event& event)
 
 void GameInterface::saveJournal(const char* fileName)
 {
-   mJournal.close();
-   mJournal.clear();
-   mJournal.open(fileName, std::ios::out | std::ios::binary | std::ios::trunc);
-   if (!mJournal.is_open())
-   {
-      Con::error("Unable to open journal file '%s' for writing.", fileName);
-      journalMode = JournalOff;
-      return;
-   }
-   journalMode = JournalSave;
+   mJournal.save(fileName);
 }
 
 void GameInterface::playJournal(const char* fileName, bool breakAtEnd)
 {
-   mJournal.close();
-   mJournal.clear();
-   mJournal.open(fileName, std::ios::in | std::ios::binary);
-   if (!mJournal.is_open())
-   {
-      Con::error("Unable to open journal file '%s' for reading.", fileName);
-      journalMode = JournalOff;
-      return;
-   }
-   journalMode = JournalPlay;
-   journalBreak = breakAtEnd;
-}
-
-bool GameInterface::journalWrite(std::span<const uint8_t> bytes)
-{
-   if (journalMode != JournalSave)
-      return false;
-   mJournal.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-   return mJournal.good();
-}
-
-bool GameInterface::journalRead(std::span<uint8_t> bytes)
-{
-   if (journalMode != JournalPlay)
-      return false;
-   mJournal.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-   return mJournal.gcount() == static_cast<std::streamsize>(bytes.size());
+   mJournal.play(fileName, breakAtEnd);
 }
 
 void GameInterface::endPlayback()
 {
-   mJournal.close();
-   mJournal.clear();
-   if (journalBreak)
+   mJournal.endPlayback();
+   if (mJournal.breakAtEnd())
       running = false;
-   else
-      journalMode = JournalOff;
 }
 
 void GameInterface::processJournal()
 {
-   if (journalMode != JournalPlay)
+   if (!mJournal.isReading())
       return;
    EventBuffer buffer;
-   auto record = readEventRecord([this](std::span<uint8_t> dest) { return journalRead(dest); }, buffer);
+   auto record = readEventRecord([this](std::span<uint8_t> dest) { return mJournal.read(dest); }, buffer);
    if (!record)
    {
       endPlayback();

@@ -7,8 +7,8 @@
 #include <span>
 
 #include "console/console.h"
+#include "core/journal.h"
 #include "core/strConvert.h"
-#include "game/gameInterface.h"
 #include "math/mAngAxisF.h"
 #include "math/mMathFn.h"
 #include "math/mMatrixF.h"
@@ -93,20 +93,13 @@ void setScriptSeed(int32_t seed)
 {
    // Seeds usually come from the clock, so a journal must carry them for the
    // replay to draw the same numbers.
-   GameInterface* game = GameInterface::get();
-   std::array<uint8_t, 4> bytes{};
-   if (game && game->isJournalReading())
+   if (Journal* journal = Journal::get())
    {
-      if (game->journalRead(bytes))
-         seed = static_cast<int32_t>(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-                                     uint32_t(bytes[3]) << 24);
-   }
-   else if (game && game->isJournalWriting())
-   {
-      auto value = static_cast<uint32_t>(seed);
-      for (size_t i = 0; i < bytes.size(); ++i)
-         bytes[i] = static_cast<uint8_t>(value >> (8 * i));
-      game->journalWrite(bytes);
+      // A journal that has run out leaves the seed as asked.
+      if (journal->isReading())
+         journal->read(&seed);
+      else
+         journal->write(seed);
    }
    gLastRandomSeed = seed;
    scriptRandom().setSeed(seed);

@@ -1,7 +1,6 @@
 #include "platform/cardProfiles.h"
 
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "core/fileStream.h"
 #include "core/strConvert.h"
 #include "platform/glExtensions.h"
+#include "platform/systemInfo.h"
 
 namespace
 {
@@ -31,34 +31,6 @@ bool matches(const std::string& profileVendor, const std::string& profileRendere
 {
    return std::strstr(vendor, profileVendor.c_str()) &&
           (profileRenderer == "*" || std::strstr(renderer, profileRenderer.c_str()));
-}
-
-bool processorIsAMD()
-{
-#if defined(__x86_64__) || defined(__i386__)
-   return __builtin_cpu_is("amd");
-#else
-   return false;
-#endif
-}
-
-/// The processor's rated speed in MHz, 0 when the system does not say.
-int processorMegahertz()
-{
-   std::ifstream maxFrequency("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
-   long kiloHertz = 0;
-   if (maxFrequency >> kiloHertz && kiloHertz > 0)
-      return static_cast<int>(kiloHertz / 1000);
-   std::ifstream info("/proc/cpuinfo");
-   std::string line;
-   while (std::getline(info, line))
-      if (line.rfind("cpu MHz", 0) == 0)
-      {
-         size_t colon = line.find(':');
-         if (colon != std::string::npos)
-            return static_cast<int>(StrConvert::toFloat(line.c_str() + colon + 1));
-      }
-   return 0;
 }
 
 void setInverse(const char* name, bool value)
@@ -105,7 +77,7 @@ std::string systemProfileScript()
 {
    // Every system this player runs on belongs to the line that started with
    // Windows 2000, the one the card profiles call "W2K".
-   return std::string(processorIsAMD() ? "AMD" : "Intel") + "W2KCardProfiles.cs";
+   return std::string(Platform::getProcessorInfo().amd ? "AMD" : "Intel") + "W2KCardProfiles.cs";
 }
 
 void profileCard(const char* vendor, const char* renderer)
@@ -177,7 +149,7 @@ void profileCard(const char* vendor, const char* renderer)
       if (match && !match->proFile.empty())
          runScript(match->proFile + ".cs");
       else
-         runScript(performanceScript(score + processorBonus(processorMegahertz())));
+         runScript(performanceScript(score + processorBonus(Platform::getProcessorInfo().megahertz)));
 
       bool allowOpenGL = true, allowD3D = true, preferOpenGL = true;
       for (const OSCardProfile& p : osCardProfiles())

@@ -1,7 +1,7 @@
 #pragma once
-// Platform event records. Every event enters the engine through
-// GameInterface::submitEvent; the journal stores the serialised form byte for
-// byte, so the layouts written by serializeEvent are a file format:
+// Platform event records. Every event enters the engine through the event
+// sink (platform/eventSink.h); the journal stores the serialised form byte
+// for byte, so the layouts written by serializeEvent are a file format:
 // a 4-byte header (type u16, size u16, size counting the header) followed by
 // the record's fields, little-endian, padding bytes zero.
 #include <array>

@@ -4,29 +4,38 @@
 // events, clocks and the time tick, message boxes, the single-instance lock
 // and the web-browser launcher. Engine code includes this header (and the
 // other headers beside it), never the window system's.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // ---- life cycle (library initialisation and shutdown) ----------------------
-/// Sets $platform, starts the window system, reads the desktop mode and
-/// creates the (disabled) text console. Needs the console running.
+/// Sets $platform, then starts the backend. Needs the console running.
 void platformStart();
+/// Stops the backend.
+void platformShutdown();
+
+namespace Platform
+{
+/// Starts the window system, reads the desktop mode and creates the
+/// (disabled) text console.
+void startBackend();
 /// Releases the single-instance lock, the mouse lock and clip, the window
 /// and the text console; restores the terminal.
-void platformShutdown();
+void stopBackend();
+} // namespace Platform
 
 // ---- the main loop -----------------------------------------------------------
 namespace Platform
 {
 /// Once per main-loop pass: text console input, the window-system pump
-/// (input becomes events through GameInterface::submitEvent; closing the
+/// (input becomes events handed to the event sink; closing the
 /// window becomes a quit event), and the background throttle.
 void process();
 /// Once per main-loop pass, last: submits a time tick when more than
-/// 1000 / $pref::Video::maxfps ms have passed, else waits up to 2 ms.
-void timeProcess();
+/// 1000 / maxFps ms have passed, else waits up to 2 ms.
+void timeProcess(int maxFps);
 /// Asks the pump to submit a quit event on its next pass.
 void postQuit();
 /// The display layer's hooks for losing and regaining the window's focus.
@@ -88,6 +97,17 @@ void setAppCursor(int index);
 /// Shows or hides the system cursor over the window (the canvas draws its own).
 void setCursorVisible(bool visible);
 
+/// Clipping of the cursor (off at start): to the lock rectangle when all
+/// four of its values are set, else to the whole client area.
+void setCursorLockEnabled(bool enabled);
+/// The lock rectangle in client coordinates; -1 leaves a value unset.
+void setCursorLockRect(int x1, int y1, int x2, int y2);
+/// The point the cursor jumps back to when it nears the edge of its clip
+/// area (the script hears of it as OnMouseOverflow); off when not enabled.
+void setCursorReturnPoint(bool enabled, int x, int y);
+/// Puts the cursor at a point of the window's client area.
+void setCursorPosition(int x, int y);
+
 /// The keyboard modifier bits (left/right shift, control, alt).
 uint8_t getModifierKeys();
 void setModifierKeys(uint8_t bits);
@@ -115,6 +135,11 @@ bool singleInstanceCheck(const char* title);
 
 namespace Platform
 {
+/// The text console on the terminal the game was started from (off at
+/// start; inert without a terminal). While on it prints the log itself.
+void enableTextConsole(bool enabled);
+bool isTextConsoleEnabled();
+
 /// The lock file singleInstanceCheck uses for a title.
 std::string singleInstanceLockPath(std::string_view title);
 
@@ -126,4 +151,18 @@ void installQuitSignals();
 void removeQuitSignals();
 /// True once after each quit request that arrived by signal.
 bool takeQuitSignal();
+} // namespace Platform
+
+// ---- what the platform's script side supplies (platformFunctions.cpp) -------
+// Backends call no script and read no script variable: they ask these.
+namespace Platform
+{
+/// The cursor neared the edge of its clip area and jumps to the return point.
+void onMouseOverflow();
+/// The text console's prompt and window title as scripts set them.
+std::string textConsolePrompt();
+std::string textConsoleTitle();
+/// Tab completion of the line typed at the text console (buffer of maxLength
+/// bytes, terminated); returns the new cursor position.
+size_t completeTextConsoleInput(char* buffer, size_t cursor, size_t maxLength, bool forward);
 } // namespace Platform

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "platform/event.h"
 
@@ -30,16 +31,16 @@ constexpr bool isValidPort(int port)
 NetSocket openSocket();
 Error closeSocket(NetSocket socket);
 
-/// Binds to a port on the address in $Pref::Net::BindAddress, or on every
-/// address when that is empty or does not parse.
-Error bind(NetSocket socket, uint16_t port);
+/// Binds to a port on the given address, or on every address when that is
+/// empty or does not parse.
+Error bind(NetSocket socket, uint16_t port, std::string_view address);
 Error listen(NetSocket socket, int backlog);
 Error setBlocking(NetSocket socket, bool blocking);
 /// The longest queue of pending connections the system lets a listening
 /// socket keep: servers that must absorb bursts ask for it.
 int maxListenBacklog();
-/// open + bind + listen + non-blocking; InvalidSocket (nothing left open)
-/// when a step fails.
+/// open + bind (on the address in $Pref::Net::BindAddress) + listen +
+/// non-blocking; InvalidSocket (nothing left open) when a step fails.
 NetSocket openListenPort(uint16_t port, int backlog);
 
 /// The port a bound socket got (the system picks one for port 0); 0 when

@@ -1,12 +1,26 @@
 #pragma once
 // What the operating system tells about the machine and the process: the
-// wall clock and local time, the user's documents folder, memory use and the
-// battery.
+// executable, the processor, the wall clock and local time, the user's
+// documents folder, memory use and the battery.
 #include <cstdint>
 #include <string>
 
 namespace Platform
 {
+/// The running executable's full path; empty when the system does not say.
+std::string getExecutablePath();
+
+/// What the processor offers, as the start-up log and the card profiles
+/// read it. Features of other processor families read as absent.
+struct ProcessorInfo
+{
+   bool amd = false;
+   bool mmx = false;
+   bool sse = false;
+   int megahertz = 0; ///< the rated speed; 0 when the system does not say
+};
+ProcessorInfo getProcessorInfo();
+
 /// The wall clock: seconds since 1970-01-01 UTC and the nanoseconds after.
 struct SystemTime
 {

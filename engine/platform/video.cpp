@@ -4,9 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "console/console.h"
+#include "console/consoleLog.h"
 #include "core/strConvert.h"
-#include "game/gameInterface.h"
+#include "platform/cardProfiles.h"
+#include "platform/eventSink.h"
 #include "platform/platform.h"
 
 namespace
@@ -21,8 +22,8 @@ void preferredMode(int& width, int& height, int& bpp, bool& fullScreen)
    width = 800;
    height = 600;
    bpp = 16;
-   Video::parseResolution(Con::getVar("$pref::Video::resolution"), width, height, bpp);
-   fullScreen = Con::getBoolVar("$pref::Video::fullScreen", true);
+   VideoPrefs::resolution(width, height, bpp);
+   fullScreen = VideoPrefs::fullScreen(true);
 }
 
 void removeDevice(std::string_view name)
@@ -34,13 +35,6 @@ void removeDevice(std::string_view name)
 void onDisplayReactivated()
 {
    Video::reactivate();
-}
-
-const char* modeText(int width, int height, int bpp)
-{
-   char* out = Con::returnBuffer(64);
-   StrConvert::format(out, 64, "%d %d %d", width, height, bpp);
-   return out;
 }
 } // namespace
 
@@ -134,9 +128,9 @@ bool startFromCanvas(const char* title)
    Platform::setWindowTitle(title);
 
    int width = 800, height = 600, bpp = 16;
-   parseResolution(Con::getVar("$pref::Video::resolution"), width, height, bpp);
-   bool fullScreen = Con::getBoolVar("$pref::Video::fullScreen", false);
-   std::string preferred = Con::getVar("$pref::Video::displayDevice");
+   VideoPrefs::resolution(width, height, bpp);
+   bool fullScreen = VideoPrefs::fullScreen(false);
+   std::string preferred = VideoPrefs::displayDevice();
 
    bool started = setDevice(preferred.c_str(), width, height, bpp, fullScreen) ||
                   setDevice("OpenGL", width, height, bpp, fullScreen) ||
@@ -170,10 +164,11 @@ bool setDevice(const char* requested, int width, int height, int bpp, bool fullS
 
    bool openGLInstalled = findDevice("OpenGL") != nullptr;
    bool d3dInstalled = findDevice("D3D") != nullptr;
-   bool allowOpenGL = Con::getBoolVar("$pref::Video::allowOpenGL");
-   bool allowD3D = Con::getBoolVar("$pref::Video::allowD3D");
-   bool preferOpenGL = Con::getBoolVar("$pref::Video::preferOpenGL");
-   bool appliedPref = Con::getBoolVar("$pref::Video::appliedPref");
+   const VideoPrefs::DeviceChoice choice = VideoPrefs::deviceChoice();
+   const bool allowOpenGL = choice.allowOpenGL;
+   const bool allowD3D = choice.allowD3D;
+   const bool preferOpenGL = choice.preferOpenGL;
+   const bool appliedPref = choice.appliedPref;
    // A request is only ever moved to a device that is installed: without the
    // Direct3D device, OpenGL stays the device even where not preferred.
    if (openGLInstalled && !allowOpenGL && d3dInstalled)
@@ -187,14 +182,14 @@ bool setDevice(const char* requested, int width, int height, int bpp, bool fullS
          removeDevice("OpenGL");
    }
    else if (!d3dInstalled)
-      Con::setBoolVar("$pref::Video::appliedPref", true);
+      VideoPrefs::setAppliedPref();
    else if (allowD3D)
    {
       if (name != "OpenGL" || preferOpenGL || appliedPref)
-         Con::setBoolVar("$pref::Video::appliedPref", true);
+         VideoPrefs::setAppliedPref();
       else
       {
-         Con::setBoolVar("$pref::Video::appliedPref", true);
+         VideoPrefs::setAppliedPref();
          name = "D3D";
          preferredMode(width, height, bpp, fullScreen);
       }
@@ -304,21 +299,25 @@ void setGammaCorrection(float value)
 
 void killTextures()
 {
-   if (GameInterface* game = GameInterface::get())
-      game->onTexturesLost();
+   if (Platform::EventSink* sink = Platform::eventSink())
+      sink->onTexturesLost();
 }
 
 void resurrectTextures()
 {
-   if (GameInterface* game = GameInterface::get())
-      game->onTexturesRestored();
+   if (Platform::EventSink* sink = Platform::eventSink())
+      sink->onTexturesRestored();
 }
 
-void resetCanvas()
+void profileCardIfNeeded(DisplayDevice& device, const std::string& vendor, const std::string& renderer)
 {
-   // The canvas defines it; before a canvas exists there is nothing to reset.
-   if (Con::isActive() && Con::functionExists("resetCanvas"))
-      Con::evalText("resetCanvas();");
+   if (!VideoPrefs::cardNeedsProfile(vendor, renderer))
+      return;
+   CardProfiles::profileCard(vendor.c_str(), renderer.c_str());
+   device.filterResolutions(VideoPrefs::clipHigh(), VideoPrefs::only16());
+   int width = 800, height = 600, bpp = 16;
+   VideoPrefs::resolution(width, height, bpp);
+   device.setScreenMode(width, height, bpp, VideoPrefs::fullScreen(false), false, false);
 }
 
 void deactivate()
@@ -363,157 +362,3 @@ void setActivationHooks(void (*deactivateHook)(bool), bool (*reactivateHook)())
    gReactivateHook = reactivateHook;
 }
 } // namespace Video
-
-// ---- console functions ------------------------------------------------------------
-
-ConsoleFunction(setDisplayDevice, bool, 2, 6, "setDisplayDevice(deviceName [, width, height, bpp, fullScreen])")
-{
-   const VideoState& s = Video::state();
-   int width = argc > 2 ? StrConvert::toInt(argv[2]) : s.width;
-   int height = argc > 3 ? StrConvert::toInt(argv[3]) : s.height;
-   int bpp = argc > 4 ? StrConvert::toInt(argv[4]) : s.bpp;
-   bool fullScreen = argc > 5 ? StrConvert::toBool(argv[5]) : s.fullScreen;
-   Video::ModeChange change;
-   return Video::setDevice(argv[1], width, height, bpp, fullScreen);
-}
-
-ConsoleFunction(setScreenMode, bool, 5, 5, "setScreenMode(width, height, bpp, fullScreen)")
-{
-   return Video::setScreenMode(StrConvert::toInt(argv[1]), StrConvert::toInt(argv[2]), StrConvert::toInt(argv[3]),
-                               StrConvert::toBool(argv[4]));
-}
-
-ConsoleFunction(toggleFullScreen, bool, 1, 1, "toggleFullScreen()")
-{
-   return Video::toggleFullScreen();
-}
-
-ConsoleFunction(isFullScreen, bool, 1, 1, "isFullScreen()")
-{
-   return Video::isFullScreen();
-}
-
-ConsoleFunction(switchBitDepth, bool, 1, 1, "switchBitDepth()")
-{
-   const VideoState& s = Video::state();
-   if (!s.fullScreen)
-   {
-      Con::warn("Can only switch bit depth in full-screen mode!");
-      return false;
-   }
-   return Video::setResolution(s.width, s.height, s.bpp == 16 ? 32 : 16);
-}
-
-ConsoleFunction(prevResolution, bool, 1, 1, "prevResolution()")
-{
-   const VideoState& s = Video::state();
-   if (!s.current || s.current->getResolutionList().empty())
-      return false;
-   const auto& list = s.current->getResolutionList();
-   size_t i = list.size() - 1;
-   for (; i > 0; --i)
-      if (list[i].bpp == s.bpp && list[i].width <= s.width && list[i].height != s.height)
-         break;
-   if (list[i].bpp != s.bpp)
-      return false;
-   DisplayDevice::Resolution r = list[i];
-   return Video::setResolution(r.width, r.height, r.bpp);
-}
-
-ConsoleFunction(nextResolution, bool, 1, 1, "nextResolution()")
-{
-   const VideoState& s = Video::state();
-   if (!s.current || s.current->getResolutionList().empty())
-      return false;
-   const auto& list = s.current->getResolutionList();
-   size_t i = 0;
-   for (; i + 1 < list.size(); ++i)
-      if (list[i].bpp == s.bpp && list[i].width >= s.width && list[i].height != s.height)
-         break;
-   if (list[i].bpp != s.bpp)
-      return false;
-   DisplayDevice::Resolution r = list[i];
-   return Video::setResolution(r.width, r.height, r.bpp);
-}
-
-ConsoleFunction(getRes, const char*, 1, 1, "getRes() - \"width height bpp\"")
-{
-   const VideoState& s = Video::state();
-   return modeText(s.width, s.height, s.bpp);
-}
-
-ConsoleFunction(setRes, bool, 3, 4, "setRes(width, height [, bpp])")
-{
-   int bpp = argc > 3 ? StrConvert::toInt(argv[3]) : 0;
-   if (bpp != 16 && bpp != 32)
-      bpp = 0;
-   return Video::setResolution(StrConvert::toInt(argv[1]), StrConvert::toInt(argv[2]), bpp);
-}
-
-ConsoleFunction(getDisplayDeviceList, const char*, 1, 1, "getDisplayDeviceList()")
-{
-   std::string list;
-   for (const auto& device : Video::state().devices)
-   {
-      if (!list.empty())
-         list += '\t';
-      list += device->getName();
-   }
-   char* out = Con::returnBuffer(list.size() + 1);
-   std::memcpy(out, list.c_str(), list.size() + 1);
-   return out;
-}
-
-ConsoleFunction(getResolutionList, const char*, 2, 2, "getResolutionList(deviceName)")
-{
-   DisplayDevice* device = Video::findDevice(argv[1]);
-   if (!device)
-   {
-      Con::warn("\"%s\" display device not found!", argv[1]);
-      return "";
-   }
-   device->filterResolutions(Con::getBoolVar("$pref::Video::clipHigh"), Con::getBoolVar("$pref::Video::only16"));
-   std::string list;
-   for (const DisplayDevice::Resolution& r : device->getResolutionList())
-   {
-      if (!list.empty())
-         list += '\t';
-      list += StrConvert::formatString("%d %d %d", r.width, r.height, r.bpp);
-   }
-   char* out = Con::returnBuffer(list.size() + 1);
-   std::memcpy(out, list.c_str(), list.size() + 1);
-   return out;
-}
-
-ConsoleFunction(getVideoDriverInfo, const char*, 1, 1, "getVideoDriverInfo()")
-{
-   DisplayDevice* device = Video::state().current;
-   if (!device)
-      return "";
-   std::string info = device->getDriverInfo();
-   char* out = Con::returnBuffer(info.size() + 1);
-   std::memcpy(out, info.c_str(), info.size() + 1);
-   return out;
-}
-
-ConsoleFunction(isDeviceFullScreenOnly, bool, 2, 2, "isDeviceFullScreenOnly(deviceName)")
-{
-   DisplayDevice* device = Video::findDevice(argv[1]);
-   if (!device)
-   {
-      Con::warn("\"%s\" display device not found!", argv[1]);
-      return false;
-   }
-   return device->isFullScreenOnly();
-}
-
-ConsoleFunction(videoSetGammaCorrection, void, 2, 2, "videoSetGammaCorrection(value 0-1)")
-{
-   Video::setGammaCorrection(static_cast<float>(StrConvert::toFloat(argv[1])));
-}
-
-ConsoleFunction(setVerticalSync, bool, 2, 2, "setVerticalSync(on)")
-{
-   DisplayDevice* device = Video::state().current;
-   return device && device->setVerticalSync(StrConvert::toBool(argv[1]));
-}

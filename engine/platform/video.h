@@ -4,6 +4,7 @@
 // mode changes from scripts, gamma, and what happens when the application
 // loses and regains the display.
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -64,8 +65,13 @@ void parseResolution(const char* text, int& width, int& height, int& bpp);
 /// The texture manager, through the application object.
 void killTextures();
 void resurrectTextures();
-/// "resetCanvas();" once the canvas exists.
+/// Lets the canvas, once it exists, lay itself out for the new mode (the
+/// script's resetCanvas).
 void resetCanvas();
+
+/// After a device's activation on a card other than the profiled one: runs
+/// the card profiles, filters the device's modes and sets the preferred mode.
+void profileCardIfNeeded(DisplayDevice& device, const std::string& vendor, const std::string& renderer);
 
 /// Called by the window layer when the application loses or regains the
 /// display.
@@ -89,3 +95,44 @@ private:
    bool mPrevious;
 };
 } // namespace Video
+
+/// The game's display preferences as plain values, read when a device needs
+/// them and written back after a change; devices use these, never the
+/// variables (videoFunctions.cpp holds the names).
+namespace VideoPrefs
+{
+/// The preferred "width height bpp", read over the values given.
+void resolution(int& width, int& height, int& bpp);
+/// The preferred full-screen state; fallback when unset.
+bool fullScreen(bool fallback);
+/// The preferred device's name.
+std::string displayDevice();
+
+/// Which of OpenGL and Direct3D the player may and would rather use.
+struct DeviceChoice
+{
+   bool allowOpenGL = false;
+   bool allowD3D = false;
+   bool preferOpenGL = false;
+   bool appliedPref = false;
+};
+DeviceChoice deviceChoice();
+/// The device choice has been made once.
+void setAppliedPref();
+
+bool clipHigh();
+bool only16();
+bool disableVerticalSync();
+/// Whether a device's shutdown deletes its rendering context (true when unset).
+bool deleteContext();
+bool safeMode();
+/// True unless profiling is disabled or the card is the one last profiled.
+bool cardNeedsProfile(const std::string& vendor, const std::string& renderer);
+
+/// Written after each successful mode change and device activation.
+void rememberMode(int width, int height, int bpp, bool fullScreen);
+void rememberFullScreen(bool fullScreen);
+void rememberDevice(const std::string& name);
+/// The OpenGL device can generate texture coordinates.
+void setAllowTexGen();
+} // namespace VideoPrefs

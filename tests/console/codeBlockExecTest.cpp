@@ -268,7 +268,7 @@ TEST_F(ScriptExec, NoCallsSkipsDefinitions)
 }
 TEST_F(ScriptExec, JournalRecordsEveryScriptReadAndPlaysItBack)
 {
-   const std::string journal = (fs::temp_directory_path() / "player-exec-journal.jnl").string();
+   const std::string journal = (fs::current_path() / "player-exec-journal.jnl").string();
    write("execTest/j.cs", "echo(\"j\"); exec(\"execTest/k.cs\");");
    write("execTest/k.cs", "echo(\"k\");");
    DemoGame game;
@@ -295,7 +295,7 @@ TEST_F(ScriptExec, JournalRecordsEveryScriptReadAndPlaysItBack)
                                        "Executing (journal-read) execTest/k.cs.", "k",
                                        "Journal script read (failed) for execTest/none.cs"}));
    }
-   game.journalMode = GameInterface::JournalOff;
+   game.getJournal().close();
 
    // Each record: name length and name, a readable flag, then length and text.
    const std::vector<uint8_t> bytes = bytesOf(journal);

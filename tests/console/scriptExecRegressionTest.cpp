@@ -33,9 +33,9 @@ void replay(const std::string& journal)
 {
    LineRunningGame game;
    game.playJournal(journal.c_str(), false);
-   for (int guard = 0; game.journalMode == GameInterface::JournalPlay && guard < 100; ++guard)
+   for (int guard = 0; game.getJournal().isReading() && guard < 100; ++guard)
       game.processJournal();
-   EXPECT_EQ(game.journalMode, GameInterface::JournalOff);
+   EXPECT_EQ(game.getJournal().mode(), Journal::Off);
 }
 } // namespace
 

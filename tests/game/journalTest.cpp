@@ -11,21 +11,22 @@
 
 namespace
 {
-std::string tempJournal(const char* name)
+/// Inside the test process's private working folder.
+std::string journalPath(const char* name)
 {
-   return (std::filesystem::temp_directory_path() / name).string();
+   return (std::filesystem::current_path() / name).string();
 }
 
 void replayAll(DemoGame& game)
 {
-   for (int guard = 0; game.journalMode == GameInterface::JournalPlay && game.running && guard < 1000; ++guard)
+   for (int guard = 0; game.getJournal().isReading() && game.running && guard < 1000; ++guard)
       game.processJournal();
 }
 } // namespace
 
 TEST(Journal, RecordedTicksReplayToTheSameSimulationTime)
 {
-   std::string path = tempJournal("player-journal-ticks.jnl");
+   std::string path = journalPath("player-journal-ticks.jnl");
    DemoGame game;
    Sim::resetTime();
    game.saveJournal(path.c_str());
@@ -34,7 +35,7 @@ TEST(Journal, RecordedTicksReplayToTheSameSimulationTime)
    game.submitEvent(Event(ConsoleLineRecord{"echo(1);"}));
    uint32_t recorded = Sim::getCurrentTime();
    EXPECT_EQ(recorded, 16u + 17u + 1024u + 1u);
-   game.journalMode = GameInterface::JournalOff;
+   game.getJournal().close();
 
    EXPECT_EQ(std::filesystem::file_size(path), 4u * 8u + (4u + 8u + 1u));
 
@@ -44,18 +45,18 @@ TEST(Journal, RecordedTicksReplayToTheSameSimulationTime)
    game.submitEvent(Event(TimeTickRecord{100}));
    replayAll(game);
    EXPECT_EQ(Sim::getCurrentTime(), recorded);
-   EXPECT_EQ(game.journalMode, GameInterface::JournalOff);
+   EXPECT_EQ(game.getJournal().mode(), Journal::Off);
    EXPECT_TRUE(game.running);
    std::filesystem::remove(path);
 }
 
 TEST(Journal, BreakFlagEndsTheRunAtTheEnd)
 {
-   std::string path = tempJournal("player-journal-break.jnl");
+   std::string path = journalPath("player-journal-break.jnl");
    DemoGame game;
    game.saveJournal(path.c_str());
    game.submitEvent(Event(TimeTickRecord{10}));
-   game.journalMode = GameInterface::JournalOff;
+   game.getJournal().close();
 
    game.playJournal(path.c_str(), true);
    replayAll(game);
@@ -75,7 +76,7 @@ TEST(Journal, HostileRecordSizesEndPlaybackWithoutOverflow)
    };
    for (const Case& c : cases)
    {
-      std::string path = tempJournal("player-journal-hostile.jnl");
+      std::string path = journalPath("player-journal-hostile.jnl");
       {
          std::ofstream out(path, std::ios::binary);
          out.write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
@@ -84,7 +85,7 @@ TEST(Journal, HostileRecordSizesEndPlaybackWithoutOverflow)
       Sim::resetTime();
       game.playJournal(path.c_str(), false);
       replayAll(game);
-      EXPECT_EQ(game.journalMode, GameInterface::JournalOff);
+      EXPECT_EQ(game.getJournal().mode(), Journal::Off);
       EXPECT_EQ(Sim::getCurrentTime(), 0u);
       std::filesystem::remove(path);
    }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
+#include "console/consoleLog.h"
 #include "dgl/gFont.h"
 #include "platform/platformFont.h"
 

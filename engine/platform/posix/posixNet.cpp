@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "console/console.h"
+#include "console/consoleLog.h"
 
 namespace Net
 {
@@ -43,14 +43,14 @@ Error closeSocket(NetSocket socket)
    return ::close(socket) == 0 ? Error::NoError : Error::UnknownError;
 }
 
-Error bind(NetSocket socket, uint16_t port)
+Error bind(NetSocket socket, uint16_t port, std::string_view bindAddressText)
 {
    sockaddr_in address{};
    address.sin_family = AF_INET;
    address.sin_port = htons(port);
    address.sin_addr.s_addr = htonl(INADDR_ANY);
 
-   const std::string bindAddress = Con::getVar("$Pref::Net::BindAddress");
+   const std::string bindAddress(bindAddressText);
    if (!bindAddress.empty())
    {
       in_addr parsed{};
@@ -87,20 +87,6 @@ int maxListenBacklog()
 {
    // The kernel lowers it further to net.core.somaxconn.
    return SOMAXCONN;
-}
-
-NetSocket openListenPort(uint16_t port, int backlog)
-{
-   NetSocket socket = openSocket();
-   if (socket == InvalidSocket)
-      return InvalidSocket;
-   if (bind(socket, port) != Error::NoError || listen(socket, backlog) != Error::NoError ||
-       setBlocking(socket, false) != Error::NoError)
-   {
-      closeSocket(socket);
-      return InvalidSocket;
-   }
-   return socket;
 }
 
 uint16_t getLocalPort(NetSocket socket)

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "console/console.h"
+#include "console/consoleLog.h"
 #include "core/strConvert.h"
 #include "platform/platform.h"
 #include "platform/posix/posixProcess.h"

@@ -2,24 +2,84 @@
 
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/strConvert.h"
+#include "platform/platformFile.h"
 
 namespace
 {
+/// A whole small file of the system (under /proc, /sys, or the user's
+/// configuration); those report no size, so it is read until it ends.
+bool readSystemFile(const std::string& path, std::string& text)
+{
+   File file;
+   if (file.open(path, File::Read) != File::Ok)
+      return false;
+   text.clear();
+   char piece[4096];
+   for (;;)
+   {
+      uint32_t got = 0;
+      File::Status status = file.read(sizeof(piece), piece, &got);
+      text.append(piece, got);
+      if (status != File::Ok || got == 0)
+         return status == File::Ok || status == File::EOS;
+   }
+}
+
+/// The text's lines, without their line feeds.
+std::vector<std::string_view> lines(std::string_view text)
+{
+   std::vector<std::string_view> out;
+   while (!text.empty())
+   {
+      size_t end = text.find('\n');
+      out.push_back(text.substr(0, end));
+      if (end == std::string_view::npos)
+         break;
+      text.remove_prefix(end + 1);
+   }
+   return out;
+}
+
+int processorMegahertz()
+{
+   std::string text;
+   if (readSystemFile("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq", text))
+   {
+      long kiloHertz = std::strtol(text.c_str(), nullptr, 10);
+      if (kiloHertz > 0)
+         return static_cast<int>(kiloHertz / 1000);
+   }
+   if (!readSystemFile("/proc/cpuinfo", text))
+      return 0;
+   for (std::string_view line : lines(text))
+      if (line.starts_with("cpu MHz"))
+      {
+         size_t colon = line.find(':');
+         if (colon != std::string_view::npos)
+            return static_cast<int>(StrConvert::toFloat(std::string(line.substr(colon + 1)).c_str()));
+      }
+   return 0;
+}
 /// The value of XDG_DOCUMENTS_DIR in a user-dirs.dirs file: a quoted
 /// "$HOME/..." or absolute path, backslash escapes undone. Empty when absent.
 std::string documentsFromUserDirs(const std::string& file, const std::string& home)
 {
-   std::ifstream in(file);
-   std::string line;
+   std::string text;
+   if (!readSystemFile(file, text))
+      return {};
    constexpr std::string_view Key = "XDG_DOCUMENTS_DIR=\"";
-   while (std::getline(in, line))
+   for (std::string_view line : lines(text))
    {
       size_t start = line.find_first_not_of(" \t");
-      if (start == std::string::npos || std::string_view(line).substr(start, Key.size()) != Key)
+      if (start == std::string::npos || line.substr(start, Key.size()) != Key)
          continue;
       std::string value;
       for (size_t i = start + Key.size(); i < line.size() && line[i] != '"'; ++i)
@@ -48,6 +108,28 @@ uint64_t statusKilobytes(const std::string& status, std::string_view key)
 
 namespace Platform
 {
+std::string getExecutablePath()
+{
+   std::string path(4096, '\0');
+   ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+   if (length <= 0 || static_cast<size_t>(length) >= path.size())
+      return {};
+   path.resize(static_cast<size_t>(length));
+   return path;
+}
+
+ProcessorInfo getProcessorInfo()
+{
+   ProcessorInfo info;
+#if defined(__x86_64__) || defined(__i386__)
+   info.amd = __builtin_cpu_is("amd");
+   info.mmx = __builtin_cpu_supports("mmx");
+   info.sse = __builtin_cpu_supports("sse");
+#endif
+   info.megahertz = processorMegahertz();
+   return info;
+}
+
 SystemTime currentSystemTime()
 {
    timespec now{};
@@ -84,13 +166,10 @@ std::string getUserDocumentsFolder()
 
 bool getProcessMemory(ProcessMemory& out)
 {
-   std::ifstream in("/proc/self/status");
-   if (!in)
+   std::string text;
+   if (!readSystemFile("/proc/self/status", text))
       return false;
-   std::string status = "\n";
-   std::string line;
-   while (std::getline(in, line))
-      status += line + "\n";
+   std::string status = "\n" + text;
    out.peakResident = statusKilobytes(status, "VmHWM") * 1024;
    out.resident = statusKilobytes(status, "VmRSS") * 1024;
    out.virtualSize = statusKilobytes(status, "VmSize") * 1024;

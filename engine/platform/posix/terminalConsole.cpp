@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/console.h"
-#include "core/strConvert.h"
-#include "game/gameInterface.h"
+#include "console/consoleLog.h"
 #include "platform/event.h"
+#include "platform/eventSink.h"
+#include "platform/platform.h"
 
 namespace
 {
@@ -108,10 +108,10 @@ void TerminalConsole::enable(bool enabled)
    mClearLine = isatty(STDOUT_FILENO);
    Con::addOutputListener(&TerminalConsole::printListener);
 
-   std::string title = printable(Con::getVar("$Con::WindowTitle"));
+   std::string title = printable(Platform::textConsoleTitle());
    if (!title.empty() && mClearLine)
       write("\033]0;" + title + "\007");
-   write(Con::getVar("$Con::Prompt"));
+   write(Platform::textConsolePrompt());
 }
 
 void TerminalConsole::restoreTerminal()
@@ -147,7 +147,7 @@ void TerminalConsole::printLine(const char* text)
    for (const char* p = text; *p && room > 0; p++, room--)
       out += *p == '\t' ? '^' : *p;
    out += '\n';
-   out += Con::getVar("$Con::Prompt");
+   out += Platform::textConsolePrompt();
    out.append(mInput.data(), mInputLength);
    write(out);
 }
@@ -168,10 +168,8 @@ void TerminalConsole::process()
    Typed typed = handleInput(std::string_view(bytes, static_cast<size_t>(n)));
    if (!typed.echo.empty())
       write(typed.echo);
-   GameInterface* game = GameInterface::get();
    for (std::string& line : typed.lines)
-      if (game)
-         game->submitEvent(Event(ConsoleLineRecord{std::move(line)}));
+      Platform::submitEvent(Event(ConsoleLineRecord{std::move(line)}));
 }
 
 TerminalConsole::Typed TerminalConsole::handleInput(std::string_view bytes)
@@ -259,7 +257,7 @@ void TerminalConsole::historyStep(int direction, std::string& echo)
 void TerminalConsole::complete(bool forward, std::string& echo)
 {
    std::array<char, MaxLine + 1> buffer = mInput;
-   Con::completeInput(buffer.data(), mInputLength, buffer.size(), forward);
+   Platform::completeTextConsoleInput(buffer.data(), mInputLength, buffer.size(), forward);
    buffer.back() = 0;
    replaceInput(buffer.data(), echo);
 }
@@ -273,14 +271,21 @@ void TerminalConsole::finishLine(Typed& typed)
    mInputLength = 0;
    mInput[0] = 0;
    typed.echo += "\n";
-   typed.echo += Con::getVar("$Con::Prompt");
+   typed.echo += Platform::textConsolePrompt();
    typed.lines.push_back(std::move(line));
 }
 
-// ---- console functions ------------------------------------------------------
-
-ConsoleFunction(enableWinConsole, void, 2, 2, "(bool enable) Uses the starting terminal as a console.")
+namespace Platform
+{
+void enableTextConsole(bool enabled)
 {
    if (TerminalConsole* console = TerminalConsole::get())
-      console->enable(StrConvert::toBool(argv[1]));
+      console->enable(enabled);
 }
+
+bool isTextConsoleEnabled()
+{
+   const TerminalConsole* console = TerminalConsole::get();
+   return console && console->isEnabled();
+}
+} // namespace Platform

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
+#include "console/consoleLog.h"
 #include "platform/platform.h"
 #include "platform/posix/posixProcess.h"
 

@@ -9,11 +9,10 @@
 #include <cstring>
 #include <string>
 
-#include "console/console.h"
+#include "console/consoleLog.h"
 #include "core/fileStream.h"
 #include "core/strConvert.h"
 #include "dgl/gBitmap.h"
-#include "platform/cardProfiles.h"
 #include "platform/glExtensions.h"
 #include "platform/sdl/sdlPlatformState.h"
 #include "platform/video.h"
@@ -36,32 +35,10 @@ constexpr std::array<std::array<int, 2>, 9> kStandardWindowSizes{{
    {1280, 960}, {1280, 1024}, {1600, 1200}, {1920, 1080},
 }};
 
-void setContextAttributes()
-{
-   SDL_GL_ResetAttributes();
-   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
-}
-
 const char* glText(GLenum name)
 {
    const char* text = reinterpret_cast<const char*>(glGetString(name));
    return text ? text : "";
-}
-
-void parsePreferredResolution(int& width, int& height, int& bpp)
-{
-   width = 800;
-   height = 600;
-   bpp = 16;
-   Video::parseResolution(Con::getVar("$pref::Video::resolution"), width, height, bpp);
 }
 
 // ---- the loading screen's words, drawn without any font ---------------------------
@@ -142,7 +119,7 @@ std::unique_ptr<DisplayDevice> OpenGLDevice::create()
    // A hidden test window tells whether a context of the engine's kind can
    // be made at all. Software rasterisers count: on this platform they are
    // complete OpenGL implementations.
-   setContextAttributes();
+   SdlWindow::setContextAttributes();
    SDL_Window* test = SDL_CreateWindow("OGLTest", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
    if (!test)
       return nullptr;
@@ -250,22 +227,12 @@ bool OpenGLDevice::activateDevice(int width, int height, int bpp, bool fullScree
       GLExtensions::probe(Platform::setSwapInterval(0));
       mExtensionsProbed = true;
    }
-   Con::setVar("$pref::Video::displayDevice", mDeviceName.c_str());
-
-   if (!Con::getBoolVar("$DisableSystemProfiling") &&
-       (vendor != Con::getVar("$pref::Video::profiledVendor") ||
-        renderer != Con::getVar("$pref::Video::profiledRenderer")))
-   {
-      CardProfiles::profileCard(vendor.c_str(), renderer.c_str());
-      filterResolutions(Con::getBoolVar("$pref::Video::clipHigh"), Con::getBoolVar("$pref::Video::only16"));
-      int w = 0, h = 0, depth = 0;
-      parsePreferredResolution(w, h, depth);
-      setScreenMode(w, h, depth, Con::getBoolVar("$pref::Video::fullScreen"), false, false);
-   }
+   VideoPrefs::rememberDevice(mDeviceName);
+   Video::profileCardIfNeeded(*this, vendor, renderer);
 
    if (gGLState.suppSwapInterval)
-      setVerticalSync(!Con::getBoolVar("$pref::Video::disableVerticalSync"));
-   Con::setBoolVar("$pref::OpenGL::allowTexGen", true);
+      setVerticalSync(!VideoPrefs::disableVerticalSync());
+   VideoPrefs::setAllowTexGen();
    return true;
 }
 
@@ -279,7 +246,7 @@ void OpenGLDevice::shutdownDevice()
    Con::print("Making the GL rendering context not current...");
    if (s.window)
       SDL_GL_MakeCurrent(s.window, nullptr);
-   if (s.glContext && Con::getBoolVar("$pref::Video::deleteContext", true))
+   if (s.glContext && VideoPrefs::deleteContext())
    {
       Con::print("Deleting the GL rendering context...");
       SDL_GL_DeleteContext(s.glContext);
@@ -349,7 +316,7 @@ bool OpenGLDevice::setScreenMode(int width, int height, int bpp, bool fullScreen
    if (hasWindow)
    {
       bool fullScreenChange = fullScreen != Platform::isFullScreen();
-      bool safeMode = Con::getBoolVar("$pref::Video::safeModeOn");
+      bool safeMode = VideoPrefs::safeMode();
       if (bpp != video.bpp || (safeMode && (fullScreen || fullScreenChange)))
       {
          if (!video.texturesNeedRestore)
@@ -370,7 +337,7 @@ bool OpenGLDevice::setScreenMode(int width, int height, int bpp, bool fullScreen
 
    auto fullScreenFailed = [&](const char* reason) {
       Video::state().fullScreen = false;
-      Con::setBoolVar("$pref::Video::fullScreen", false);
+      VideoPrefs::rememberFullScreen(false);
       if (Platform::hasGameWindow())
          Platform::setFullScreen(false);
       Con::error("OpenGLDevice::setScreenMode - ChangeDisplaySettings failed.");
@@ -440,11 +407,10 @@ bool OpenGLDevice::setScreenMode(int width, int height, int bpp, bool fullScreen
    paintLoadingPicture();
 
    if (newWindow && gGLState.suppSwapInterval)
-      setVerticalSync(!Con::getBoolVar("$pref::Video::disableVerticalSync"));
+      setVerticalSync(!VideoPrefs::disableVerticalSync());
 
    Video::setCurrentMode(width, height, bpp, fullScreen);
-   Con::setBoolVar("$pref::Video::fullScreen", fullScreen);
-   Con::setVar("$pref::Video::resolution", StrConvert::formatString("%d %d %d", width, height, bpp).c_str());
+   VideoPrefs::rememberMode(width, height, bpp, fullScreen);
    if (repaint)
       Video::resetCanvas();
    return true;

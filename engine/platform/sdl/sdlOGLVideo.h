@@ -37,7 +37,6 @@ public:
 
 private:
    void paintLoadingPicture();
-   void profileIfNeeded(bool& profiled);
 
    bool mExtensionsProbed = false;
    bool mGammaSaved = false;

@@ -4,10 +4,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "console/console.h"
-#include "core/strConvert.h"
-#include "game/gameInterface.h"
+#include "console/consoleLog.h"
 #include "platform/event.h"
+#include "platform/eventSink.h"
 #include "platform/inputEvents.h"
 #include "platform/posix/posixProcess.h"
 #include "platform/posix/terminalConsole.h"
@@ -33,8 +32,7 @@ std::vector<SdlEventHandler>& eventHandlers()
 
 void submit(const Event& event)
 {
-   if (GameInterface* game = GameInterface::get())
-      game->submitEvent(event);
+   Platform::submitEvent(event);
 }
 
 uint16_t buttonCode(uint8_t sdlButton)
@@ -101,8 +99,7 @@ bool applyReturnPoint(SdlPlatformState& s, int& x, int& y)
                    y >= clip.y + clip.h - ReturnMargin;
    if (!nearEdge)
       return false;
-   if (Con::isActive() && Con::functionExists("OnMouseOverflow"))
-      Con::call({"OnMouseOverflow"});
+   Platform::onMouseOverflow();
    SDL_WarpMouseInWindow(s.window, s.returnX, s.returnY);
    x = s.returnX;
    y = s.returnY;
@@ -152,8 +149,8 @@ void onKey(SdlPlatformState& s, const SDL_KeyboardEvent& e)
 
 void refreshWindow()
 {
-   if (GameInterface* game = GameInterface::get())
-      game->onWindowRefresh();
+   if (Platform::EventSink* sink = Platform::eventSink())
+      sink->onWindowRefresh();
 }
 
 void (*gDisplayDeactivate)() = nullptr;
@@ -297,10 +294,11 @@ void setDisplayActivationHandlers(void (*deactivate)(), void (*reactivate)())
 }
 } // namespace Platform
 
-void platformStart()
+namespace Platform
+{
+void startBackend()
 {
    SdlPlatformState& s = sdlState();
-   Con::setVar("$platform", "windows");
    TerminalConsole::create();
 
    // SDL's own handlers would only queue a quit event, which nothing reads
@@ -327,7 +325,7 @@ void platformStart()
    s.platformStarted = true;
 }
 
-void platformShutdown()
+void stopBackend()
 {
    SdlPlatformState& s = sdlState();
    s.platformStarted = false;
@@ -349,6 +347,7 @@ void platformShutdown()
    s.videoStarted = s.eventsStarted = false;
    Platform::removeQuitSignals();
 }
+} // namespace Platform
 
 namespace Platform
 {
@@ -391,19 +390,3 @@ void setModifierKeys(uint8_t bits)
    sdlState().keyboard.setModifiers(bits);
 }
 } // namespace Platform
-
-// ---- console functions ------------------------------------------------------
-
-ConsoleFunction(getDesktopResolution, const char*, 1, 1, "() Returns \"width height bitsPerPixel\".")
-{
-   Platform::DisplayMode mode = Platform::getDesktopMode();
-   char* result = Con::returnBuffer(64);
-   StrConvert::format(result, 64, "%d %d %d", mode.width, mode.height, mode.bitsPerPixel);
-   return result;
-}
-
-ConsoleFunction(isKoreanBuild, bool, 1, 1, "()")
-{
-   // The Korean edition flag lives in the Windows registry only.
-   return false;
-}

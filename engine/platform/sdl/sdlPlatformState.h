@@ -43,6 +43,9 @@ SdlPlatformState& sdlState();
 // ---- window helpers shared between the window and the pump -----------------
 namespace SdlWindow
 {
+/// The attributes of every GL context the engine makes (the game window's
+/// and the display detection's test context).
+void setContextAttributes();
 /// Re-applies the cursor clip with the lock flag (nothing unless the script
 /// enabled cursor locking).
 void applyCursorClip(bool lock);

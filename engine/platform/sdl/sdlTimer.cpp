@@ -3,9 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "console/console.h"
-#include "game/gameInterface.h"
 #include "platform/event.h"
+#include "platform/eventSink.h"
 #include "platform/sdl/sdlPlatformState.h"
 #include "platform/timeManager.h"
 
@@ -43,13 +42,11 @@ void advanceVirtualTime(uint32_t ms)
 
 namespace Platform
 {
-void timeProcess()
+void timeProcess(int maxFps)
 {
-   int maxFps = TimeManager::maxFpsFromPref(Con::getVar("$pref::Video::maxfps"));
    if (auto elapsed = tickTimer().tick(maxFps))
    {
-      if (GameInterface* game = GameInterface::get())
-         game->submitEvent(Event(TimeTickRecord{*elapsed}));
+      Platform::submitEvent(Event(TimeTickRecord{*elapsed}));
       return;
    }
    if (sdlState().eventsStarted)

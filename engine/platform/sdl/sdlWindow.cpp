@@ -2,8 +2,7 @@
 // to the window or a script's rectangle, and the relative-mode mouse lock.
 #include <algorithm>
 
-#include "console/console.h"
-#include "core/strConvert.h"
+#include "console/consoleLog.h"
 #include "platform/sdl/sdlPlatformState.h"
 
 namespace
@@ -54,19 +53,7 @@ bool createGameWindow(int width, int height, bool fullScreen)
       return false;
    destroyWindowObjects(s);
 
-   SDL_GL_ResetAttributes();
-   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-   // The renderer uses the fixed-function pipeline: ask for a 2.1 context
-   // without a core profile.
-   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
-
+   SdlWindow::setContextAttributes();
    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
    if (fullScreen)
       flags |= SDL_WINDOW_FULLSCREEN;
@@ -246,10 +233,63 @@ void setCursorVisible(bool visible)
    sdlState().cursorVisible = visible;
    SdlWindow::applyCursor();
 }
+
+void setCursorLockEnabled(bool enabled)
+{
+   SdlPlatformState& s = sdlState();
+   if (enabled == s.cursorLockEnabled)
+      return;
+   // Clipping acts only while enabled: switch on first, off last.
+   if (enabled)
+   {
+      s.cursorLockEnabled = true;
+      SdlWindow::applyCursorClip(true);
+   }
+   else
+   {
+      SdlWindow::applyCursorClip(false);
+      s.cursorLockEnabled = false;
+   }
+}
+
+void setCursorLockRect(int x1, int y1, int x2, int y2)
+{
+   sdlState().lockRect = {x1, y1, x2, y2};
+   SdlWindow::applyCursorClip(true);
+}
+
+void setCursorReturnPoint(bool enabled, int x, int y)
+{
+   SdlPlatformState& s = sdlState();
+   s.returnX = enabled ? x : -1;
+   s.returnY = enabled ? y : -1;
+}
+
+void setCursorPosition(int x, int y)
+{
+   if (SDL_Window* window = sdlState().window)
+      SDL_WarpMouseInWindow(window, x, y);
+}
 } // namespace Platform
 
 namespace SdlWindow
 {
+void setContextAttributes()
+{
+   SDL_GL_ResetAttributes();
+   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+   // The renderer uses the fixed-function pipeline: ask for a 2.1 context
+   // without a core profile.
+   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
+}
+
 void applyCursorClip(bool lock)
 {
    SdlPlatformState& s = sdlState();
@@ -305,71 +345,3 @@ void applyCursor()
    SDL_ShowCursor(s.cursorVisible ? SDL_ENABLE : SDL_DISABLE);
 }
 } // namespace SdlWindow
-
-// ---- console functions ------------------------------------------------------
-
-ConsoleFunction(lockMouse, void, 2, 2, "(bool isLocked)")
-{
-   setMouseLock(StrConvert::toBool(argv[1]));
-}
-
-ConsoleFunction(lockWinCursor, void, 2, 2, "(bool lock)")
-{
-   SdlPlatformState& s = sdlState();
-   bool lock = StrConvert::toBool(argv[1]);
-   if (lock == s.cursorLockEnabled)
-      return;
-   // Clipping acts only while enabled: switch on first, off last.
-   if (lock)
-   {
-      s.cursorLockEnabled = true;
-      SdlWindow::applyCursorClip(true);
-   }
-   else
-   {
-      SdlWindow::applyCursorClip(false);
-      s.cursorLockEnabled = false;
-   }
-}
-
-ConsoleFunction(setWinCursorLockRect, void, 5, 5, "(x1, y1, x2, y2) client coordinates, -1 for unset")
-{
-   SdlPlatformState& s = sdlState();
-   for (int i = 0; i < 4; i++)
-      s.lockRect[i] = StrConvert::toInt(argv[i + 1]);
-   SdlWindow::applyCursorClip(true);
-}
-
-ConsoleFunction(setWinCursorReturn, void, 4, 4, "(bool enable, x, y)")
-{
-   SdlPlatformState& s = sdlState();
-   if (!StrConvert::toBool(argv[1]))
-   {
-      s.returnX = -1;
-      s.returnY = -1;
-      return;
-   }
-   s.returnX = StrConvert::toInt(argv[2]);
-   s.returnY = StrConvert::toInt(argv[3]);
-}
-
-ConsoleFunction(setWinCursorPos, void, 3, 3, "(x, y) client coordinates")
-{
-   if (SDL_Window* window = sdlState().window)
-      SDL_WarpMouseInWindow(window, StrConvert::toInt(argv[1]), StrConvert::toInt(argv[2]));
-}
-
-ConsoleFunction(showWinCursor, void, 2, 2, "(bool show)")
-{
-   Platform::setCursorVisible(StrConvert::toBool(argv[1]));
-}
-
-ConsoleFunction(getWindowActive, bool, 1, 1, "()")
-{
-   return isWindowActive();
-}
-
-ConsoleFunction(minimizeWindow, void, 1, 1, "()")
-{
-   minimizeWindow();
-}

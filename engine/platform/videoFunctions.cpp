@@ -1,0 +1,269 @@
+// The video layer's script side: the display preferences ($pref::Video::*)
+// the devices follow, the canvas's resetCanvas callback and the script
+// functions of display devices and modes.
+#include <cstring>
+#include <string>
+
+#include "console/console.h"
+#include "core/strConvert.h"
+#include "platform/video.h"
+
+namespace
+{
+const char* modeText(int width, int height, int bpp)
+{
+   char* out = Con::returnBuffer(64);
+   StrConvert::format(out, 64, "%d %d %d", width, height, bpp);
+   return out;
+}
+} // namespace
+
+namespace VideoPrefs
+{
+void resolution(int& width, int& height, int& bpp)
+{
+   Video::parseResolution(Con::getVar("$pref::Video::resolution"), width, height, bpp);
+}
+
+bool fullScreen(bool fallback)
+{
+   return Con::getBoolVar("$pref::Video::fullScreen", fallback);
+}
+
+std::string displayDevice()
+{
+   return Con::getVar("$pref::Video::displayDevice");
+}
+
+DeviceChoice deviceChoice()
+{
+   DeviceChoice choice;
+   choice.allowOpenGL = Con::getBoolVar("$pref::Video::allowOpenGL");
+   choice.allowD3D = Con::getBoolVar("$pref::Video::allowD3D");
+   choice.preferOpenGL = Con::getBoolVar("$pref::Video::preferOpenGL");
+   choice.appliedPref = Con::getBoolVar("$pref::Video::appliedPref");
+   return choice;
+}
+
+void setAppliedPref()
+{
+   Con::setBoolVar("$pref::Video::appliedPref", true);
+}
+
+bool clipHigh()
+{
+   return Con::getBoolVar("$pref::Video::clipHigh");
+}
+
+bool only16()
+{
+   return Con::getBoolVar("$pref::Video::only16");
+}
+
+bool disableVerticalSync()
+{
+   return Con::getBoolVar("$pref::Video::disableVerticalSync");
+}
+
+bool deleteContext()
+{
+   return Con::getBoolVar("$pref::Video::deleteContext", true);
+}
+
+bool safeMode()
+{
+   return Con::getBoolVar("$pref::Video::safeModeOn");
+}
+
+bool cardNeedsProfile(const std::string& vendor, const std::string& renderer)
+{
+   return !Con::getBoolVar("$DisableSystemProfiling") &&
+          (vendor != Con::getVar("$pref::Video::profiledVendor") ||
+           renderer != Con::getVar("$pref::Video::profiledRenderer"));
+}
+
+void rememberMode(int width, int height, int bpp, bool fullScreen)
+{
+   Con::setBoolVar("$pref::Video::fullScreen", fullScreen);
+   Con::setVar("$pref::Video::resolution", StrConvert::formatString("%d %d %d", width, height, bpp).c_str());
+}
+
+void rememberFullScreen(bool fullScreen)
+{
+   Con::setBoolVar("$pref::Video::fullScreen", fullScreen);
+}
+
+void rememberDevice(const std::string& name)
+{
+   Con::setVar("$pref::Video::displayDevice", name.c_str());
+}
+
+void setAllowTexGen()
+{
+   Con::setBoolVar("$pref::OpenGL::allowTexGen", true);
+}
+} // namespace VideoPrefs
+
+namespace Video
+{
+void resetCanvas()
+{
+   // The canvas defines it; before a canvas exists there is nothing to reset.
+   if (Con::isActive() && Con::functionExists("resetCanvas"))
+      Con::evalText("resetCanvas();");
+}
+} // namespace Video
+
+// ---- console functions ------------------------------------------------------------
+
+ConsoleFunction(setDisplayDevice, bool, 2, 6, "setDisplayDevice(deviceName [, width, height, bpp, fullScreen])")
+{
+   const VideoState& s = Video::state();
+   int width = argc > 2 ? StrConvert::toInt(argv[2]) : s.width;
+   int height = argc > 3 ? StrConvert::toInt(argv[3]) : s.height;
+   int bpp = argc > 4 ? StrConvert::toInt(argv[4]) : s.bpp;
+   bool fullScreen = argc > 5 ? StrConvert::toBool(argv[5]) : s.fullScreen;
+   Video::ModeChange change;
+   return Video::setDevice(argv[1], width, height, bpp, fullScreen);
+}
+
+ConsoleFunction(setScreenMode, bool, 5, 5, "setScreenMode(width, height, bpp, fullScreen)")
+{
+   return Video::setScreenMode(StrConvert::toInt(argv[1]), StrConvert::toInt(argv[2]), StrConvert::toInt(argv[3]),
+                               StrConvert::toBool(argv[4]));
+}
+
+ConsoleFunction(toggleFullScreen, bool, 1, 1, "toggleFullScreen()")
+{
+   return Video::toggleFullScreen();
+}
+
+ConsoleFunction(isFullScreen, bool, 1, 1, "isFullScreen()")
+{
+   return Video::isFullScreen();
+}
+
+ConsoleFunction(switchBitDepth, bool, 1, 1, "switchBitDepth()")
+{
+   const VideoState& s = Video::state();
+   if (!s.fullScreen)
+   {
+      Con::warn("Can only switch bit depth in full-screen mode!");
+      return false;
+   }
+   return Video::setResolution(s.width, s.height, s.bpp == 16 ? 32 : 16);
+}
+
+ConsoleFunction(prevResolution, bool, 1, 1, "prevResolution()")
+{
+   const VideoState& s = Video::state();
+   if (!s.current || s.current->getResolutionList().empty())
+      return false;
+   const auto& list = s.current->getResolutionList();
+   size_t i = list.size() - 1;
+   for (; i > 0; --i)
+      if (list[i].bpp == s.bpp && list[i].width <= s.width && list[i].height != s.height)
+         break;
+   if (list[i].bpp != s.bpp)
+      return false;
+   DisplayDevice::Resolution r = list[i];
+   return Video::setResolution(r.width, r.height, r.bpp);
+}
+
+ConsoleFunction(nextResolution, bool, 1, 1, "nextResolution()")
+{
+   const VideoState& s = Video::state();
+   if (!s.current || s.current->getResolutionList().empty())
+      return false;
+   const auto& list = s.current->getResolutionList();
+   size_t i = 0;
+   for (; i + 1 < list.size(); ++i)
+      if (list[i].bpp == s.bpp && list[i].width >= s.width && list[i].height != s.height)
+         break;
+   if (list[i].bpp != s.bpp)
+      return false;
+   DisplayDevice::Resolution r = list[i];
+   return Video::setResolution(r.width, r.height, r.bpp);
+}
+
+ConsoleFunction(getRes, const char*, 1, 1, "getRes() - \"width height bpp\"")
+{
+   const VideoState& s = Video::state();
+   return modeText(s.width, s.height, s.bpp);
+}
+
+ConsoleFunction(setRes, bool, 3, 4, "setRes(width, height [, bpp])")
+{
+   int bpp = argc > 3 ? StrConvert::toInt(argv[3]) : 0;
+   if (bpp != 16 && bpp != 32)
+      bpp = 0;
+   return Video::setResolution(StrConvert::toInt(argv[1]), StrConvert::toInt(argv[2]), bpp);
+}
+
+ConsoleFunction(getDisplayDeviceList, const char*, 1, 1, "getDisplayDeviceList()")
+{
+   std::string list;
+   for (const auto& device : Video::state().devices)
+   {
+      if (!list.empty())
+         list += '\t';
+      list += device->getName();
+   }
+   char* out = Con::returnBuffer(list.size() + 1);
+   std::memcpy(out, list.c_str(), list.size() + 1);
+   return out;
+}
+
+ConsoleFunction(getResolutionList, const char*, 2, 2, "getResolutionList(deviceName)")
+{
+   DisplayDevice* device = Video::findDevice(argv[1]);
+   if (!device)
+   {
+      Con::warn("\"%s\" display device not found!", argv[1]);
+      return "";
+   }
+   device->filterResolutions(VideoPrefs::clipHigh(), VideoPrefs::only16());
+   std::string list;
+   for (const DisplayDevice::Resolution& r : device->getResolutionList())
+   {
+      if (!list.empty())
+         list += '\t';
+      list += StrConvert::formatString("%d %d %d", r.width, r.height, r.bpp);
+   }
+   char* out = Con::returnBuffer(list.size() + 1);
+   std::memcpy(out, list.c_str(), list.size() + 1);
+   return out;
+}
+
+ConsoleFunction(getVideoDriverInfo, const char*, 1, 1, "getVideoDriverInfo()")
+{
+   DisplayDevice* device = Video::state().current;
+   if (!device)
+      return "";
+   std::string info = device->getDriverInfo();
+   char* out = Con::returnBuffer(info.size() + 1);
+   std::memcpy(out, info.c_str(), info.size() + 1);
+   return out;
+}
+
+ConsoleFunction(isDeviceFullScreenOnly, bool, 2, 2, "isDeviceFullScreenOnly(deviceName)")
+{
+   DisplayDevice* device = Video::findDevice(argv[1]);
+   if (!device)
+   {
+      Con::warn("\"%s\" display device not found!", argv[1]);
+      return false;
+   }
+   return device->isFullScreenOnly();
+}
+
+ConsoleFunction(videoSetGammaCorrection, void, 2, 2, "videoSetGammaCorrection(value 0-1)")
+{
+   Video::setGammaCorrection(static_cast<float>(StrConvert::toFloat(argv[1])));
+}
+
+ConsoleFunction(setVerticalSync, bool, 2, 2, "setVerticalSync(on)")
+{
+   DisplayDevice* device = Video::state().current;
+   return device && device->setVerticalSync(StrConvert::toBool(argv[1]));
+}
