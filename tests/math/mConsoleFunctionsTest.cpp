@@ -183,7 +183,7 @@ TEST(MathConsoleRandom, NeverDividesByZeroOrReachesOne)
 
 TEST(MathConsoleRandom, SeedsAreRecordedInAndReplayedFromTheJournal)
 {
-   std::filesystem::path path = std::filesystem::temp_directory_path() / "mathSeedJournal.jrn";
+   std::filesystem::path path = std::filesystem::current_path() / "mathSeedJournal.jrn";
    {
       GameInterface game;
       game.saveJournal(path.string().c_str());

@@ -30,7 +30,7 @@ TEST(WebBrowser, OnlyWebAddressesAreOpened)
 TEST(WebBrowser, UrlReachesTheOpenerAsOneUntouchedArgument)
 {
    // A stand-in opener on PATH records its arguments.
-   fs::path dir = fs::temp_directory_path() / "platformBrowserTest";
+   fs::path dir = fs::current_path() / "platformBrowserTest";
    fs::create_directories(dir);
    fs::path out = dir / "args";
    fs::remove(out);

@@ -3,7 +3,11 @@
 
 A case is a folder holding case.json and the game files (main.cs and any
 fixtures). The folder is copied to a fresh temporary game folder, the player
-runs there headless, and what it printed or wrote is compared:
+runs there headless, and what it printed or wrote is compared. Every game
+folder also gets the shared checks of support/ as testSupport/ (check.cs:
+t(%label, %got, %expected) counts and reports mismatches, report(%area)
+prints the "<area>: N cases, M failures" line).
+
 
   case.json keys:
     "args":          extra command-line arguments (list), default []
@@ -67,6 +71,9 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import journalText  # noqa: E402
+
+
+SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "support")
 
 
 def normalise(text):
@@ -143,6 +150,8 @@ def main():
         game = os.path.join(work, "game")
         ignored = ["case.json", "expected*"] + [case[k] for k in ("check", "client", "prepare") if k in case]
         shutil.copytree(case_dir, game, ignore=shutil.ignore_patterns(*ignored))
+        # The checks every case may use: exec("testSupport/check.cs").
+        shutil.copytree(SUPPORT, os.path.join(game, "testSupport"), dirs_exist_ok=True)
         env = dict(os.environ)
         env.setdefault("SDL_VIDEODRIVER", "offscreen")
         env.setdefault("SDL_AUDIODRIVER", "dummy")

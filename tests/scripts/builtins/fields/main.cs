@@ -1,15 +1,5 @@
 // Field functions: units cut at a tab or newline; a blank belongs to the field.
-function t(%label, %got, %expected)
-{
-   $cases++;
-   if (strcmp(%got, %expected) != 0)
-   {
-      $failures++;
-      echo("FAIL " @ %label @ ": got <" @ expandEscape(%got) @ "> expected <" @ expandEscape(%expected) @ ">");
-   }
-}
-$cases = 0;
-$failures = 0;
+exec("testSupport/check.cs");
 
 t("count with blank inside", getFieldCount("a b\tc"), 2);
 t("count with newline", getFieldCount("a\nb\tc"), 3);
@@ -32,5 +22,5 @@ t("remove first", removeField("a b\tc d", 0), "c d");
 t("remove last takes tab before", removeField("a\tb\tc", 2), "a\tb");
 t("remove past the end", removeField("a\tb", 2), "a\tb");
 
-echo("fields: " @ $cases @ " cases, " @ $failures @ " failures");
+report("fields");
 quit();

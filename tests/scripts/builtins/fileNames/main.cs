@@ -1,16 +1,6 @@
 // File-name functions cut at "/" only; expansion of "~/" and "./" follows the
 // script file that is running.
-function t(%label, %got, %expected)
-{
-   $cases++;
-   if (strcmp(%got, %expected) != 0)
-   {
-      $failures++;
-      echo("FAIL " @ %label @ ": got <" @ expandEscape(%got) @ "> expected <" @ expandEscape(%expected) @ ">");
-   }
-}
-$cases = 0;
-$failures = 0;
+exec("testSupport/check.cs");
 
 $path = "data/levels/one.lvl.txt";
 t("fileExt", fileExt($path), ".txt");
@@ -32,5 +22,5 @@ t("expand mod root", $modRoot, "game/x.txt");
 t("expand script folder", $scriptFolder, "game/scripts/x.txt");
 t("expand plain", $plain, "plain/x.txt");
 
-echo("fileNames: " @ $cases @ " cases, " @ $failures @ " failures");
+report("fileNames");
 quit();

@@ -1,16 +1,6 @@
 // File searches and queries over loose files and archive members; a search
 // goes on safely after the mod paths change under it.
-function t(%label, %got, %expected)
-{
-   $cases++;
-   if (strcmp(%got, %expected) != 0)
-   {
-      $failures++;
-      echo("FAIL " @ %label @ ": got <" @ expandEscape(%got) @ "> expected <" @ expandEscape(%expected) @ ">");
-   }
-}
-$cases = 0;
-$failures = 0;
+exec("testSupport/check.cs");
 
 function search(%pattern)
 {
@@ -49,5 +39,5 @@ t("next after change", findNextFile("*.png"), "other/f.png");
 t("next at the end", findNextFile("*.png"), "");
 t("old files gone", isFile("game/a.png"), 0);
 
-echo("fileSearches: " @ $cases @ " cases, " @ $failures @ " failures");
+report("fileSearches");
 quit();

@@ -1,16 +1,6 @@
 // Record functions: units cut at a newline only; a carriage return stays in
 // the record.
-function t(%label, %got, %expected)
-{
-   $cases++;
-   if (strcmp(%got, %expected) != 0)
-   {
-      $failures++;
-      echo("FAIL " @ %label @ ": got <" @ expandEscape(%got) @ "> expected <" @ expandEscape(%expected) @ ">");
-   }
-}
-$cases = 0;
-$failures = 0;
+exec("testSupport/check.cs");
 
 t("count with tab inside", getRecordCount("a\tb\nc"), 2);
 t("count trailing newline", getRecordCount("a\n"), 1);
@@ -32,5 +22,5 @@ t("remove last takes newline before", removeRecord("a\nb\nc", 2), "a\nb");
 t("remove first", removeRecord("a\nb\nc", 0), "b\nc");
 t("remove only", removeRecord("a b", 0), "");
 
-echo("records: " @ $cases @ " cases, " @ $failures @ " failures");
+report("records");
 quit();

@@ -1,15 +1,5 @@
 // Comparison, search, trimming, cutting, tags, escapes and the tokenizer.
-function t(%label, %got, %expected)
-{
-   $cases++;
-   if (strcmp(%got, %expected) != 0)
-   {
-      $failures++;
-      echo("FAIL " @ %label @ ": got <" @ expandEscape(%got) @ "> expected <" @ expandEscape(%expected) @ ">");
-   }
-}
-$cases = 0;
-$failures = 0;
+exec("testSupport/check.cs");
 
 t("strcmp equal", strcmp("abc", "abc"), 0);
 t("strcmp case counts", strcmp("ABC", "abc") < 0, 1);
@@ -79,5 +69,5 @@ $rest = NextToken(",,a,b", "globalTok", ",");
 t("NextToken global", $globalTok @ "|" @ $rest, "a|b");
 t("NextToken no delimiters", NextToken("a b", "whole", "") @ "|" @ $whole, "|a b");
 
-echo("substrings: " @ $cases @ " cases, " @ $failures @ " failures");
+report("substrings");
 quit();

@@ -1,15 +1,5 @@
 // Word functions: units cut at any one blank, tab or newline.
-function t(%label, %got, %expected)
-{
-   $cases++;
-   if (strcmp(%got, %expected) != 0)
-   {
-      $failures++;
-      echo("FAIL " @ %label @ ": got <" @ expandEscape(%got) @ "> expected <" @ expandEscape(%expected) @ ">");
-   }
-}
-$cases = 0;
-$failures = 0;
+exec("testSupport/check.cs");
 
 t("count empty", getWordCount(""), 0);
 t("count blank", getWordCount(" "), 1);
@@ -49,5 +39,5 @@ t("remove middle", removeWord("a b c", 1), "a c");
 t("remove negative", removeWord("a b c", -1), "a b c");
 t("remove before trailing blank", removeWord("a b ", 1), "a ");
 
-echo("words: " @ $cases @ " cases, " @ $failures @ " failures");
+report("words");
 quit();
