@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Checks that the engine's #include lines point down only.
 
+It also keeps file access on one route (no <fstream> or <filesystem> in the
+engine) and processor-specific headers in backends.
+
 The rules are written down in the README ("Dependencies point down"); this
 script is what makes them hold. It prints every include that breaks one and
 exits with 1, or exits with 0 when there is none.
@@ -53,6 +56,13 @@ KNOWN = {
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s+<([^>]+)>')
+
+# Files go through the engine's streams and the platform file layer only.
+FILE_ROUTE_BYPASS = {"fstream", "filesystem"}
+# Processor-specific headers belong in a guarded backend file, so that the
+# engine builds on every processor.
+PROCESSOR_SPECIFIC = re.compile(r"^(cpuid\.h|[a-z]*intrin\.h)$")
 
 
 def backend_of(parts):
@@ -70,6 +80,16 @@ def check_file(path, problems):
     folder = parts[1] if top == "engine" and len(parts) > 2 else None
     own_backend = backend_of(parts)
     for number, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+        system = SYSTEM_INCLUDE.match(line)
+        if system and top == "engine":
+            header = system.group(1)
+            if header in FILE_ROUTE_BYPASS:
+                problems.append(f"{rel}:{number}: includes <{header}>: files go through the engine's streams "
+                                "and platform/platformFile.h")
+            elif PROCESSOR_SPECIFIC.match(header) and not own_backend:
+                problems.append(f"{rel}:{number}: includes <{header}>: processor-specific code lives in a "
+                                "guarded backend file")
+            continue
         match = INCLUDE.match(line)
         if not match:
             continue

@@ -3,13 +3,13 @@
 #include <cstdarg>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 
 #include "console/codeBlock.h"
 #include "console/consoleInternal.h"
 #include "console/consoleObject.h"
 #include "console/consoleTypes.h"
 #include "console/stringStack.h"
+#include "core/fileStream.h"
 #include "core/resManager.h"
 #include "core/strConvert.h"
 
@@ -19,6 +19,7 @@ namespace
 {
 constexpr size_t kOutputBufferSize = 8192;
 constexpr size_t kMaxCallArgs = 128;
+constexpr const char* kLogFileName = "console.log";
 
 struct ConsoleState
 {
@@ -31,7 +32,7 @@ struct ConsoleState
    const char* currentRoot = nullptr;
    int logMode = 0;
    bool newLogFile = false;
-   std::fstream logFile;
+   FileStream logFile;
    Con::ObjectHooks hooks;
    std::string userDataPath;
    std::vector<char> bigReturnBuffer;
@@ -52,17 +53,13 @@ void writeLogLine(const std::string& line)
    int mode = c.logMode & 3;
    if (mode == 0)
       return;
+   // Mode 1 opens the file for each line (created when missing); mode 2 keeps
+   // it open from setLogMode on.
    if (mode == 1)
-      c.logFile.open("console.log", std::ios::in | std::ios::out | std::ios::binary);
-   if (!c.logFile.is_open() && mode == 1)
+      c.logFile.open(kLogFileName, FileStream::ModeAppend);
+   if (c.logFile.isOpen())
    {
-      // The file does not exist yet: create it.
-      c.logFile.clear();
-      c.logFile.open("console.log", std::ios::out | std::ios::binary);
-   }
-   if (c.logFile.is_open() && c.logFile.good())
-   {
-      c.logFile.seekp(0, std::ios::end);
+      c.logFile.setPosition(c.logFile.getStreamSize());
       if (c.newLogFile)
       {
          std::time_t now = std::time(nullptr);
@@ -71,27 +68,24 @@ void writeLogLine(const std::string& line)
          std::string header = StrConvert::formatString(
             "//-------------------------- %d/%d/%d -- %02d:%02d:%02d -----\r\n", local.tm_mon + 1, local.tm_mday,
             local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
-         c.logFile.write(header.data(), static_cast<std::streamsize>(header.size()));
+         c.logFile.writeBytes(static_cast<uint32_t>(header.size()), header.data());
          c.newLogFile = false;
          if (c.logMode & 4)
          {
             c.logMode &= ~4;
             for (const Con::LogEntry& entry : c.log)
             {
-               c.logFile.write(entry.text.data(), static_cast<std::streamsize>(entry.text.size()));
-               c.logFile.write("\r\n", 2);
+               c.logFile.writeBytes(static_cast<uint32_t>(entry.text.size()), entry.text.data());
+               c.logFile.writeBytes(2, "\r\n");
             }
          }
       }
-      c.logFile.write(line.data(), static_cast<std::streamsize>(line.size()));
-      c.logFile.write("\r\n", 2);
+      c.logFile.writeBytes(static_cast<uint32_t>(line.size()), line.data());
+      c.logFile.writeBytes(2, "\r\n");
       c.logFile.flush();
    }
    if (mode == 1)
-   {
       c.logFile.close();
-      c.logFile.clear();
-   }
 }
 
 void output(int level, int type, const char* fmt, va_list args)
@@ -185,17 +179,10 @@ void setLogMode(int mode)
    }
    if ((c.logMode & 3) == 0 && (mode & 3) != 0)
       c.newLogFile = true;
-   if ((c.logMode & 3) == 2 && c.logFile.is_open())
-   {
+   if ((c.logMode & 3) == 2)
       c.logFile.close();
-      c.logFile.clear();
-   }
    if ((mode & 3) == 2)
-   {
-      c.logFile.open("console.log", std::ios::in | std::ios::out | std::ios::trunc | std::ios::binary);
-      if (!c.logFile.is_open())
-         c.logFile.clear();
-   }
+      c.logFile.open(kLogFileName, FileStream::ModeWrite);
    c.logMode = mode;
 }
 
@@ -543,8 +530,7 @@ void shutdown()
 {
    ConsoleState& c = con();
    c.active = false;
-   if (c.logFile.is_open())
-      c.logFile.close();
+   c.logFile.close();
    ConsoleNamespace::shutdown();
 }
 } // namespace Con

@@ -6,11 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "console/codeBlock.h"
 #include "console/console.h"
@@ -35,12 +33,7 @@ bool exists(const char* path)
 
 bool modifiedTime(const char* path, int64_t& time)
 {
-   std::error_code error;
-   const auto stamp = std::filesystem::last_write_time(Platform::resolvePath(path), error);
-   if (error)
-      return false;
-   time = static_cast<int64_t>(stamp.time_since_epoch().count());
-   return true;
+   return Platform::getModifiedTime(path, time);
 }
 
 bool readBytes(const char* path, std::vector<uint8_t>& bytes)
@@ -78,8 +71,7 @@ bool writeBytes(const char* path, std::span<const uint8_t> bytes)
 
 void remove(const char* path)
 {
-   std::error_code error;
-   std::filesystem::remove(Platform::resolvePath(path), error);
+   Platform::removeFile(path);
 }
 } // namespace ScriptFiles
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 
 #include "console/console.h"
 #include "console/consoleBinding.h"
@@ -594,12 +593,9 @@ bool SimObject::save(const char* fileName, bool selectedOnly)
    bool written = out.open(temporary, FileStream::ModeWrite) &&
                   out.writeBytes(static_cast<uint32_t>(text.size()), text.data()) && out.flush();
    out.close();
-   std::error_code ec;
-   if (written)
-      std::filesystem::rename(temporary, target, ec);
-   if (!written || ec)
+   if (!written || !Platform::renameFile(temporary, target))
    {
-      std::filesystem::remove(temporary, ec);
+      Platform::removeFile(temporary);
       return false;
    }
    if (resources)

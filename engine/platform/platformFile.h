@@ -96,6 +96,14 @@ bool isSubDirectory(std::string_view folder, std::string_view name);
 
 /// Seconds since 1970; false when the file does not exist.
 bool getFileTimes(std::string_view path, int64_t* createTime, int64_t* modifyTime);
+/// The modification time in nanoseconds since 1970, with the file system's
+/// full precision (a file saved in the same second as another must still
+/// count as newer); false when the file does not exist.
+bool getModifiedTime(std::string_view path, int64_t& nanoseconds);
+/// Removes a file (or an empty folder); false when it could not.
+bool removeFile(std::string_view path);
+/// Renames a file, replacing any file of the new name; false when it could not.
+bool renameFile(std::string_view from, std::string_view to);
 
 /// The per-user data home: $XDG_DATA_HOME when it is absolute, else
 /// ~/.local/share; the empty text when neither is known.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -383,6 +384,29 @@ bool isSubDirectory(std::string_view folder, std::string_view name)
          return true;
    }
    return false;
+}
+
+bool getModifiedTime(std::string_view path, int64_t& nanoseconds)
+{
+   struct stat st;
+   std::string real = resolvePath(path);
+   if (real.empty() || ::stat(real.c_str(), &st) != 0)
+      return false;
+   nanoseconds = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+   return true;
+}
+
+bool removeFile(std::string_view path)
+{
+   std::string real = resolvePath(path);
+   return !real.empty() && ::remove(real.c_str()) == 0;
+}
+
+bool renameFile(std::string_view from, std::string_view to)
+{
+   std::string realFrom = resolvePath(from);
+   std::string realTo = resolvePath(to);
+   return !realFrom.empty() && !realTo.empty() && ::rename(realFrom.c_str(), realTo.c_str()) == 0;
 }
 
 bool getFileTimes(std::string_view path, int64_t* createTime, int64_t* modifyTime)
