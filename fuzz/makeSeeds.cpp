@@ -308,7 +308,7 @@ void makeJournalSeeds()
 // ---- scenes -------------------------------------------------------------------------
 
 /// Operation bytes of the scene target: its switch takes the first byte
-/// modulo 20, the bytes after it are the operation's arguments.
+/// modulo 25, the bytes after it are the operation's arguments.
 void makeSceneSeeds()
 {
    enum : uint8_t
@@ -325,6 +325,10 @@ void makeSceneSeeds()
       Size = 9,
       Step = 14,
       Initialise = 13,
+      Collision = 20,
+      Pick = 22,
+      Cast = 23,
+      HandlerAction = 24,
    };
    // Small values: a byte below 0x80 is half its doubled signed value.
    const Bytes setup = {CreateScene, 0, CreateObject, 0, CreateObject, 1, CreateObject, 2, Add, 0, 0, Add, 0, 1,
@@ -338,6 +342,41 @@ void makeSceneSeeds()
    Bytes deleting = setup;
    ImageBuild::append(deleting, Bytes{SafeDelete, 0, Step, 0, 10, Delete, 1, Initialise, 0, 40, 24, 1, 1, Step, 0, 10});
    save("scene", "deleting.bin", deleting);
+   // Objects 0 and 1 send and receive with callbacks on; 0 runs into 1. The
+   // handlers then delete the other side, or mount, while the pass runs.
+   Bytes colliding = setup;
+   ImageBuild::append(colliding, Bytes{Collision, 0, 0x5F, 0, 0, 0, 0, Collision, 1, 0x5F, 0, 0, 0, 0,
+                                       Position, 1, 24, 0, Step, 0, 10, 11, 0, 40, 0, 0, 0, Pick, 0, 11,
+                                       0x7C, 0, 0x10, 0, Cast, 0, 10});
+   Bytes collidingDelete = colliding;
+   ImageBuild::append(collidingDelete, Bytes{HandlerAction, 2, Step, 0, 10, Step, 0, 10});
+   save("scene", "colliding-delete.bin", collidingDelete);
+   Bytes collidingMount = colliding;
+   ImageBuild::append(collidingMount, Bytes{HandlerAction, 4, Step, 0, 10, Step, 0, 10});
+   save("scene", "colliding-mount.bin", collidingMount);
+}
+
+/// The physics target's two bodies: a shape byte (points - 1, bit 0x40 for
+/// custom points), size, scale, position, rotation, density, velocity,
+/// angular velocity, friction, restitution, relaxation; then dt, response
+/// flags and a ray. A byte below 0x80 is a quarter of its doubled signed value.
+void makePhysicsSeeds()
+{
+   auto body = [](uint8_t shape, int8_t x, int8_t vx) {
+      return Bytes{shape, 40, 40, 2, 2, static_cast<uint8_t>(x), 0, 0, 1, static_cast<uint8_t>(vx), 0, 0, 2, 2, 1};
+   };
+   Bytes boxes = body(3, 0, 40);
+   ImageBuild::append(boxes, body(3, 48, 0));
+   ImageBuild::append(boxes, Bytes{2, 3, 0x7C, 0, 0x04, 0});
+   save("physics", "boxes.bin", boxes);
+   Bytes gons = body(63, 0, 60);
+   ImageBuild::append(gons, body(63, 44, 0x70));
+   ImageBuild::append(gons, Bytes{2, 7, 0, 0x7C, 0, 0x04});
+   save("physics", "sixty-four-gons.bin", gons);
+   Bytes point = body(0, 0, 40);
+   ImageBuild::append(point, body(1, 20, 0));
+   ImageBuild::append(point, Bytes{4, 1, 0, 0, 0, 0});
+   save("physics", "point-and-segment.bin", point);
 }
 
 // ---- images -------------------------------------------------------------------------
@@ -617,6 +656,7 @@ int main(int argc, char** argv)
    makeZipSeeds();
    makeJournalSeeds();
    makeSceneSeeds();
+   makePhysicsSeeds();
    makeImageSeeds();
    makeSoundSeeds();
    makeAddonSeeds();

@@ -1,13 +1,18 @@
 // Scene graphs driven by bytes: each byte picks an operation (create, add,
 // remove, delete, safe delete, mount, enable, setters with arbitrary floats,
-// initialise, step) and the bytes after it its arguments. After every step
+// initialise, step, collision switches, world limits, picks, castCollision
+// and what the script collision handlers do) and the bytes after it its
+// arguments. The handlers delete, mount, remove or disable either side or
+// the scene, pick and cast while the collision pass runs. After every step
 // the list count must match a walk of the list, and an area query over each
-// enabled member's box must find that member.
+// enabled member's box must find that member; picks return only enabled
+// members that are not pending deletion, lines nearest first.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "console/console.h"
 #include "console/consoleObject.h"
 #include "console/simManager.h"
 #include "console/simObjectPtr.h"
@@ -90,6 +95,45 @@ void checkScene(fxSceneGraph2D* scene)
          FuzzSupport::fail("an area query over an enabled member's box misses it");
    }
 }
+void checkPicks(fxSceneGraph2D* scene, const std::vector<fxSceneObject2D*>& picked, bool byHitTime)
+{
+   float lastTime = -1.0f;
+   for (fxSceneObject2D* object : picked)
+   {
+      if (object->getSceneGraph() != scene || !object->isEnabled() || object->isPendingDelete())
+         FuzzSupport::fail("a pick returned a disabled, pending or foreign object");
+      float time = object->containerData().lineHitTime;
+      if (byHitTime && time < lastTime)
+         FuzzSupport::fail("a line pick is not nearest first");
+      lastTime = time;
+   }
+}
+
+// What the script handlers do is chosen by $fuzzSceneAction; $fuzzScene is
+// the scene being stepped.
+const char* const kHandlers = R"(
+function fxSceneObject2D::onCollision(%this, %other, %sourceRef, %otherRef, %time, %normal, %count, %contacts)
+{
+   fuzzSceneAction(%this, %other);
+}
+function fxSceneObject2D::onWorldLimit(%this, %mode, %side)
+{
+   fuzzSceneAction(%this, %this);
+}
+function fuzzSceneAction(%this, %other)
+{
+   switch ($fuzzSceneAction)
+   {
+   case 1: %this.delete();
+   case 2: %other.delete();
+   case 3: %this.safeDelete(); %other.safeDelete();
+   case 4: %this.mount(%other, "0.5 0.5", 1);
+   case 5: if (isObject($fuzzScene)) $fuzzScene.delete();
+   case 6: if (isObject($fuzzScene)) { $fuzzScene.pickRect("-1000 -1000", "1000 1000"); $fuzzScene.pickLine("-1e30 0", "1e30 0"); } %this.castCollision(0.1);
+   case 7: if (isObject($fuzzScene)) $fuzzScene.removeFromScene(%other); %this.setEnabled(false);
+   }
+}
+)";
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -101,12 +145,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       Sim::init();
       // The object system goes with the process, not as a leak at exit.
       std::atexit([] { Sim::shutdown(); });
+      Con::evalText(kHandlers);
    }
+   Con::setIntVar("$fuzzSceneAction", 0);
    Reader in(data, size);
    World world;
    for (int operations = 0; in.more() && operations < 400; ++operations)
    {
-      switch (in.byte() % 20)
+      switch (in.byte() % 25)
       {
       case 0:
       {
@@ -208,6 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       case 15:
          if (fxSceneGraph2D* scene = world.scene(in))
          {
+            Con::setIntVar("$fuzzScene", static_cast<int>(scene->getId()));
             scene->updateScene(in.value());
             if (scene == world.scenes[0].get() || scene == world.scenes[1].get() || scene == world.scenes[2].get())
                checkScene(scene);
@@ -240,6 +287,64 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             o->getPhysics().setDamping(in.value());
             o->setMountRotation(in.value());
          }
+         break;
+      case 20:
+         if (fxSceneObject2D* o = world.object(in))
+         {
+            uint8_t flags = in.byte();
+            o->setCollisionActive(flags & 1, flags & 2);
+            o->setCollisionPhysics(flags & 4, flags & 8);
+            o->setCollisionCallback(flags & 16);
+            o->setCollisionSuppress(flags & 32);
+            o->setCollisionMasks((flags & 64) ? ~0u : 1u << (in.byte() % 32), (flags & 128) ? ~0u : 1u << (in.byte() % 32));
+            o->setGroup(in.byte() % 32);
+            o->getPhysics().setRestitution(in.value());
+            o->getPhysics().setFriction(in.value());
+         }
+         break;
+      case 21:
+         if (fxSceneObject2D* o = world.object(in))
+         {
+            int32_t mode = in.byte() % 7;
+            const float area[4] = {in.value(), in.value(), in.value(), in.value()};
+            o->setWorldLimit(mode, area, in.byte() & 1);
+         }
+         break;
+      case 22:
+         if (fxSceneGraph2D* scene = world.scene(in))
+         {
+            uint8_t which = in.byte();
+            Point2F a(in.value(), in.value());
+            Point2F b(in.value(), in.value());
+            uint32_t layerMask = (which & 8) ? ~0u : 1u << (in.byte() % 32);
+            bool showInvisible = which & 16;
+            switch (which % 4)
+            {
+            case 0:
+               checkPicks(scene, scene->pickPoint(a, layerMask, ~0u, showInvisible), false);
+               break;
+            case 1:
+               checkPicks(scene, scene->pickRect(a, b, layerMask, ~0u, showInvisible), false);
+               break;
+            case 2:
+               if (b.x > 0.0f && b.y > 0.0f)
+                  checkPicks(scene, scene->pickRadius(a, b, layerMask, ~0u, showInvisible), false);
+               break;
+            default:
+               checkPicks(scene, scene->pickLine(a, b, layerMask, ~0u, showInvisible), true);
+               break;
+            }
+         }
+         break;
+      case 23:
+         if (fxSceneObject2D* o = world.object(in))
+         {
+            CollisionRecord record;
+            o->castCollision(in.value(), record);
+         }
+         break;
+      case 24:
+         Con::setIntVar("$fuzzSceneAction", in.byte() % 8);
          break;
       }
    }

@@ -743,19 +743,19 @@ void fxPhysics2D::resolveCollision(CollisionRecord& record, bool ignoreRelaxatio
    const Point2F impulse = -n * (1.0f + e) * j + t * (mu * j);
    if (!impulse.isFinite())
       return;
-   constexpr float kDegrees = 180.0f / Math::kPi;
    if (!a->isStatic() && record.destinationMayRespond)
-   {
-      a->setLinearVelocity(va + impulse * a->mInverseMass);
-      float dw = -(a->mInverseInertia * (impulse.y * ra.x - impulse.x * ra.y));
-      if (dw != 0.0f && std::isfinite(dw))
-         a->setAngularVelocity(a->mAngularVelocity + dw * kDegrees);
-   }
+      a->applyResponse(va + impulse * a->mInverseMass, -(a->mInverseInertia * (impulse.y * ra.x - impulse.x * ra.y)));
    if (!b->isStatic() && record.sourceMayRespond)
-   {
-      b->setLinearVelocity(vb - impulse * b->mInverseMass);
-      float dw = b->mInverseInertia * (impulse.y * rb.x - impulse.x * rb.y);
-      if (dw != 0.0f && std::isfinite(dw))
-         b->setAngularVelocity(b->mAngularVelocity + dw * kDegrees);
-   }
+      b->applyResponse(vb - impulse * b->mInverseMass, b->mInverseInertia * (impulse.y * rb.x - impulse.x * rb.y));
+}
+
+void fxPhysics2D::applyResponse(const Point2F& velocity, float angularChange)
+{
+   // Extreme masses or materials can overflow; a body keeps its motion
+   // rather than taking on an infinity.
+   if (velocity.isFinite())
+      setLinearVelocity(velocity);
+   float w = mAngularVelocity + angularChange * (180.0f / Math::kPi);
+   if (angularChange != 0.0f && std::isfinite(w))
+      setAngularVelocity(w);
 }

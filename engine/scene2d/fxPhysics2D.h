@@ -148,6 +148,8 @@ private:
    void rebuildWorldPolygon();
    void rebuildMassProperties();
    void setSquare();
+   /// The response's new velocity and its angular change in radians per second.
+   void applyResponse(const Point2F& velocity, float angularChange);
    void buildPrimitive(uint32_t pointCount);
 
    bool mInitialised = false;

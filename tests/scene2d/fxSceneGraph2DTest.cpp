@@ -275,3 +275,43 @@ TEST_F(SceneGraph, TickerSwallowsItsFirstCallAndSurvivesDeletedScenes)
    ASSERT_NE(fxSceneTicker::instance(), nullptr);
    EXPECT_EQ(fxSceneTicker::instance()->sceneIds().size(), 1u);
 }
+
+TEST_F(SceneGraph, CollisionPassCountersOnASmallScene)
+{
+   // Bins of 20, 8 per axis (T = 160). The sender's box [5, 15] swept by
+   // 100 x 0.1 searches x 5..25 in bins (0, 0) and (1, 0):
+   //   bin (0, 0): Sender, Receiver and Wrapped (x 165..175 wraps to bin 0) -> 3 visits
+   //   bin (1, 0): Receiver and Mute                                       -> 2 visits
+   // Candidates: Receiver and Mute (Wrapped's box is elsewhere, Far is in
+   // another bin); only Receiver receives, and its faces meet the sender's
+   // in two contacts.
+   fxSceneGraph2D* scene = makeScene();
+   ASSERT_TRUE(scene->initialise(20.0f, 8, true, true));
+   auto place = [&](Point2F position) {
+      fxSceneObject2D* object = makeObject(scene);
+      object->setPosition(position);
+      return object;
+   };
+   fxSceneObject2D* sender = place({10.0f, 10.0f});
+   fxSceneObject2D* receiver = place({22.0f, 10.0f});
+   fxSceneObject2D* mute = place({28.0f, 10.0f});
+   fxSceneObject2D* wrapped = place({170.0f, 10.0f});
+   fxSceneObject2D* far = place({10.0f, 50.0f});
+   sender->setCollisionActive(true, false);
+   for (fxSceneObject2D* object : {receiver, wrapped, far})
+      object->setCollisionActive(false, true);
+   mute->setCollisionActive(false, false);
+
+   SceneDebugStats first;
+   scene->stepScene(0.1f, first);  // nothing has completed a step yet
+   EXPECT_EQ(first.potCol, 0u);
+   EXPECT_EQ(first.binCollis, 0u);
+
+   sender->getPhysics().setLinearVelocity({100.0f, 0.0f});
+   SceneDebugStats stats;
+   scene->stepScene(0.1f, stats);
+   EXPECT_EQ(stats.binCollis, 5u);
+   EXPECT_EQ(stats.potCol, 2u);
+   EXPECT_EQ(stats.actCol, 1u);
+   EXPECT_EQ(stats.contacts, 2u);
+}
