@@ -131,6 +131,9 @@ def check_file(path, problems):
 
 
 def main():
+    global ROOT
+    if len(sys.argv) > 1:
+        ROOT = pathlib.Path(sys.argv[1]).resolve()  # another tree (the checker's own test)
     problems = []
     for top in ("engine", "player"):
         for path in sorted((ROOT / top).rglob("*")):

@@ -12,6 +12,7 @@
 #include "console/opcodes.h"
 #include "console/stringStack.h"
 #include "core/strConvert.h"
+#include "core/strUtil.h"
 #include "core/stringTable.h"
 
 #define INTERP_NOINLINE __attribute__((noinline))
@@ -199,19 +200,6 @@ void showUnit(CodeBlock* block)
    {
       Con::setVar("Con::Root", block->modPath ? block->modPath : "");
       gShownRoot = block->modPath;
-   }
-}
-
-bool sameTextIgnoringCase(const char* a, const char* b)
-{
-   for (;; ++a, ++b)
-   {
-      const char ca = (*a >= 'A' && *a <= 'Z') ? static_cast<char>(*a + 32) : *a;
-      const char cb = (*b >= 'A' && *b <= 'Z') ? static_cast<char>(*b + 32) : *b;
-      if (ca != cb)
-         return false;
-      if (!ca)
-         return true;
    }
 }
 
@@ -831,7 +819,7 @@ CodeBlock::NewObject CodeBlock::beginObject(uint32_t ip, InternedString parentNa
    {
       if (SimObject* existing = hooks->findDataBlock(objectName))
       {
-         if (!sameTextIgnoringCase(hooks->getClassName(existing), className))
+         if (!StrUtil::equalsNoCase(hooks->getClassName(existing), className))
          {
             Con::error("Cannot re-declare data block %s with a different class.", objectName);
             return failed;

@@ -1,16 +1,6 @@
 // The wildcard match as scripts meet it: a star needs a character where it
 // stands, so a pattern never matches the bare prefix it starts with.
-function t(%label, %got, %expected)
-{
-   $cases++;
-   if (strcmp(%got, %expected) != 0)
-   {
-      $failures++;
-      echo("FAIL " @ %label @ ": got <" @ expandEscape(%got) @ "> expected <" @ expandEscape(%expected) @ ">");
-   }
-}
-$cases = 0;
-$failures = 0;
+exec("testSupport/check.cs");
 
 function search(%pattern)
 {
@@ -45,5 +35,5 @@ t("question mark after star", search("game/*?b.txt"), "<game/ab.txt>");
 t("star after folder", getFileCount("game/*"), 4);
 t("star run", getFileCount("game/**a.txt"), 2);
 
-echo("wildcards: " @ $cases @ " cases, " @ $failures @ " failures");
+report("wildcards");
 quit();
