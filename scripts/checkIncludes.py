@@ -49,8 +49,6 @@ SCRIPT_FACES = {
 
 # Includes that break a rule today and are to go; no new ones join them.
 KNOWN = {
-    # The font backend builds the engine's font object itself.
-    ("engine/platform/posix/freetypeFont.cpp", "dgl/gFont.h"),
     # The display device decodes its loading picture with the bitmap reader.
     ("engine/platform/sdl/sdlOGLVideo.cpp", "dgl/gBitmap.h"),
 }

@@ -278,8 +278,12 @@ ResourceHandle<GFont> GFont::acquire(std::string_view faceName, uint32_t size, s
          return cached;
    }
 
-   std::unique_ptr<GFont> font = platformRasterizeFont(faceName, size);
-   if (!font)
+   auto font = std::make_unique<GFont>();
+   const std::optional<uint32_t> ascent =
+      platformRasterizeFont(faceName, size, [&font](uint8_t code, const RasterGlyph& g) {
+         font->insertGlyph(code, g.coverage, g.pitch, g.width, g.rows, g.left, g.top, g.advance);
+      });
+   if (!ascent)
    {
       if (sameFace(faceName, "Arial"))
       {
@@ -288,6 +292,8 @@ ResourceHandle<GFont> GFont::acquire(std::string_view faceName, uint32_t size, s
       }
       return acquire("Arial", size, cacheDirectory);
    }
+
+   font->packGlyphs(size, *ascent);
 
    FileStream out;
    if (rm->isWritePathAllowed(path, false) && rm->openFileForWrite(out, path))

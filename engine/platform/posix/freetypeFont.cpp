@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "console/consoleLog.h"
-#include "dgl/gFont.h"
 #include "platform/platformFont.h"
 
 namespace
@@ -113,18 +112,18 @@ uint32_t ansiToUnicode(uint8_t code)
 }
 } // namespace
 
-std::unique_ptr<GFont> platformRasterizeFont(std::string_view faceName, uint32_t size)
+std::optional<uint32_t> platformRasterizeFont(std::string_view faceName, uint32_t size, const RasterGlyphSink& glyph)
 {
    if (faceName.empty() || size == 0)
-      return nullptr;
+      return std::nullopt;
    FontLibrary& lib = fontLibrary();
    std::string file;
    int index = 0;
    if (!lib.library || !findFaceFile(faceName, file, index))
-      return nullptr;
+      return std::nullopt;
    FT_Face face = nullptr;
    if (FT_New_Face(lib.library, file.c_str(), index, &face) != 0)
-      return nullptr;
+      return std::nullopt;
    // The size is the cell height (ascent plus descent), as the games expect.
    FT_Size_RequestRec request{};
    request.type = FT_SIZE_REQUEST_TYPE_CELL;
@@ -132,9 +131,8 @@ std::unique_ptr<GFont> platformRasterizeFont(std::string_view faceName, uint32_t
    if (FT_Request_Size(face, &request) != 0)
    {
       FT_Done_Face(face);
-      return nullptr;
+      return std::nullopt;
    }
-   auto font = std::make_unique<GFont>();
    // The line is the requested cell; the baseline sits at the rounded ascent.
    int32_t ascent = std::clamp(int32_t((face->size->metrics.ascender + 32) >> 6), 0, int32_t(size));
 
@@ -151,16 +149,19 @@ std::unique_ptr<GFont> platformRasterizeFont(std::string_view faceName, uint32_t
       if (bitmap.width == 0 || bitmap.rows == 0 || bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
       {
          if (advance != 0)
-            font->insertGlyph(uint8_t(code), nullptr, 0, 0, 0, 0, 0, advance);
+         {
+            RasterGlyph blank;
+            blank.advance = advance;
+            glyph(uint8_t(code), blank);
+         }
          continue;
       }
-      font->insertGlyph(uint8_t(code), bitmap.buffer, uint32_t(std::abs(bitmap.pitch)), bitmap.width, bitmap.rows,
-                        slot->bitmap_left, slot->bitmap_top, advance);
+      glyph(uint8_t(code), RasterGlyph{bitmap.buffer, uint32_t(std::abs(bitmap.pitch)), bitmap.width, bitmap.rows,
+                                       slot->bitmap_left, slot->bitmap_top, advance});
       anyOutline = true;
    }
-   font->packGlyphs(size, uint32_t(ascent));
    FT_Done_Face(face);
    if (!anyOutline)
       Con::error("Error creating font: %s %d", std::string(faceName).c_str(), int(size));
-   return font;
+   return uint32_t(ascent);
 }
