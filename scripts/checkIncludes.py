@@ -47,11 +47,6 @@ SCRIPT_FACES = {
     "engine/math/mConsoleFunctions.cpp",  # the math script functions
 }
 
-# Includes that break a rule today and are to go; no new ones join them.
-KNOWN = {
-    # The display device decodes its loading picture with the bitmap reader.
-    ("engine/platform/sdl/sdlOGLVideo.cpp", "dgl/gBitmap.h"),
-}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s+<([^>]+)>')
@@ -96,8 +91,6 @@ def check_file(path, problems):
         tfolder = tparts[0]
         if tfolder not in LAYERS:
             continue  # generated files and third-party headers
-        if (rel, target) in KNOWN:
-            continue
 
         def fail(rule):
             problems.append(f"{rel}:{number}: includes {target}: {rule}")

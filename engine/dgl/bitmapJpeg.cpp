@@ -14,6 +14,7 @@
 #include "core/strConvert.h"
 #include "dgl/bitmapStreamUtil.h"
 #include "dgl/gBitmap.h"
+#include "platform/video.h"
 
 namespace
 {
@@ -342,3 +343,25 @@ ConsoleFunction(png2jpg, int32_t, 2, 3, "png2jpg(pngFile [, quality]): writes fi
    }
    return 0;
 }
+
+namespace
+{
+bool readPicture(const char* path, Video::Picture& picture)
+{
+   FileStream file;
+   GBitmap bitmap;
+   if (!file.open(path, FileStream::ModeRead) || !bitmap.readJPEG(file))
+      return false;
+   picture.width = bitmap.getWidth();
+   picture.height = bitmap.getHeight();
+   picture.rgb = bitmap.getFormat() == GBitmap::FormatRGB;
+   const uint8_t* bits = bitmap.getBits();
+   picture.pixels.assign(bits, bits + size_t(picture.width) * picture.height * bitmap.getBytesPerPixel());
+   return true;
+}
+
+// The display device paints the loading picture before anything else of the
+// graphics layer runs; installed here, before main, so that every program
+// linking the engine has it.
+const bool gPictureReaderInstalled = (Video::setPictureReader(&readPicture), true);
+} // namespace

@@ -12,6 +12,7 @@
 
 namespace
 {
+Video::PictureReader gPictureReader = nullptr;
 void (*gDeactivateHook)(bool) = nullptr;
 bool (*gReactivateHook)() = nullptr;
 
@@ -354,6 +355,16 @@ bool reactivate()
          s.current->setGammaCorrection(s.initialGamma + s.gammaOffset);
    }
    return gReactivateHook ? gReactivateHook() : true;
+}
+
+void setPictureReader(PictureReader reader)
+{
+   gPictureReader = reader;
+}
+
+bool readPicture(const char* path, Picture& picture)
+{
+   return gPictureReader && gPictureReader(path, picture);
 }
 
 void setActivationHooks(void (*deactivateHook)(bool), bool (*reactivateHook)())

@@ -3,6 +3,7 @@
 // current one and its mode, device selection with the preference rules,
 // mode changes from scripts, gamma, and what happens when the application
 // loses and regains the display.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,6 +73,22 @@ void resetCanvas();
 /// After a device's activation on a card other than the profiled one: runs
 /// the card profiles, filters the device's modes and sets the preferred mode.
 void profileCardIfNeeded(DisplayDevice& device, const std::string& vendor, const std::string& renderer);
+
+/// A picture for the loading screen: rows top first, three bytes (red,
+/// green, blue) or one (grey) per pixel, no padding.
+struct Picture
+{
+   uint32_t width = 0;
+   uint32_t height = 0;
+   bool rgb = true;
+   std::vector<uint8_t> pixels;
+};
+/// The graphics layer's JPEG reader, lent to the display devices (which sit
+/// below it) for the loading picture; dgl installs it before main runs.
+using PictureReader = bool (*)(const char* path, Picture& picture);
+void setPictureReader(PictureReader reader);
+/// False without a reader or when the file cannot be read as a JPEG.
+bool readPicture(const char* path, Picture& picture);
 
 /// Called by the window layer when the application loses or regains the
 /// display.

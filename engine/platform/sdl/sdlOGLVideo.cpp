@@ -10,9 +10,7 @@
 #include <string>
 
 #include "console/consoleLog.h"
-#include "core/fileStream.h"
 #include "core/strConvert.h"
-#include "dgl/gBitmap.h"
 #include "platform/glExtensions.h"
 #include "platform/sdl/sdlPlatformState.h"
 #include "platform/video.h"
@@ -421,9 +419,8 @@ void OpenGLDevice::paintLoadingPicture()
    if (!mLoadingPictureTried)
    {
       mLoadingPictureTried = true;
-      FileStream file;
-      auto picture = std::make_unique<GBitmap>();
-      if (file.open(kLoadingPicture, FileStream::ModeRead) && picture->readJPEG(file))
+      auto picture = std::make_unique<Video::Picture>();
+      if (Video::readPicture(kLoadingPicture, *picture))
          mLoadingPicture = std::move(picture);
    }
 
@@ -445,9 +442,9 @@ void OpenGLDevice::paintLoadingPicture()
       // Top row first from the window's top-left corner.
       glRasterPos2i(0, 0);
       glPixelZoom(1.0f, -1.0f);
-      GLenum format = mLoadingPicture->getFormat() == GBitmap::FormatRGB ? GL_RGB : GL_LUMINANCE;
-      glDrawPixels(GLsizei(mLoadingPicture->getWidth()), GLsizei(mLoadingPicture->getHeight()), format,
-                   GL_UNSIGNED_BYTE, mLoadingPicture->getBits());
+      GLenum format = mLoadingPicture->rgb ? GL_RGB : GL_LUMINANCE;
+      glDrawPixels(GLsizei(mLoadingPicture->width), GLsizei(mLoadingPicture->height), format, GL_UNSIGNED_BYTE,
+                   mLoadingPicture->pixels.data());
       glPixelZoom(1.0f, 1.0f);
    }
    else

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "platform/displayDevice.h"
+#include "platform/video.h"
 
-class GBitmap;
 
 class OpenGLDevice : public DisplayDevice
 {
@@ -41,6 +41,6 @@ private:
    bool mExtensionsProbed = false;
    bool mGammaSaved = false;
    std::array<std::array<uint16_t, 256>, 3> mSavedGamma{};
-   std::unique_ptr<GBitmap> mLoadingPicture;
+   std::unique_ptr<Video::Picture> mLoadingPicture;
    bool mLoadingPictureTried = false;
 };
