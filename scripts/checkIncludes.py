@@ -43,7 +43,6 @@ CONSOLE_OUTPUT = {"console/consoleLog.h", "console/escapes.h"}
 SCRIPT_FACES = {
     "engine/core/fileObject.h",  # FileObject is a script class
     "engine/core/fileObject.cpp",
-    "engine/core/resManager.cpp",  # per-game data folder from $GameParams::*
     "engine/math/mConsoleFunctions.cpp",  # the math script functions
 }
 

@@ -518,6 +518,9 @@ void init()
    ConsoleNamespace::global();
    ConsoleConstructor::setup();
    setVar("$Con::prompt", "% ");
+   ResourceManager::setDataFolderNamesSource([] {
+      return ResourceManager::DataFolderNames{getVar("$GameParams::ProviderDir"), getVar("$GameParams::GameDir")};
+   });
    bindVar("Con::logBufferEnabled", TypeBool, &c.logBufferEnabled);
    bindVar("Con::printLevel", TypeS32, &c.printLevel);
    bindVar("Con::warnUndefinedVariables", TypeBool, &consoleWarnUndefinedVariables());
@@ -530,6 +533,7 @@ void shutdown()
 {
    ConsoleState& c = con();
    c.active = false;
+   ResourceManager::setDataFolderNamesSource(nullptr);
    c.logFile.close();
    ConsoleNamespace::shutdown();
 }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
-#include "console/console.h"
+#include "console/consoleLog.h"
+#include "console/escapes.h"
 #include "core/findMatch.h"
 #include "core/resizeFilterStream.h"
 #include "core/strConvert.h"
@@ -528,6 +530,21 @@ void ResourceManager::rescanUserFolders()
       addDirectory(folder);
 }
 
+namespace
+{
+ResourceManager::DataFolderNamesSource gDataFolderNames = nullptr;
+
+ResourceManager::DataFolderNames dataFolderNames()
+{
+   return gDataFolderNames ? gDataFolderNames() : ResourceManager::DataFolderNames{};
+}
+} // namespace
+
+void ResourceManager::setDataFolderNamesSource(DataFolderNamesSource source)
+{
+   gDataFolderNames = source;
+}
+
 std::string ResourceManager::userDataPath() const
 {
    std::string base = Platform::getUserDataHome();
@@ -535,9 +552,9 @@ std::string ResourceManager::userDataPath() const
       return "";
    std::string path = base;
    bool named = false;
-   for (const char* var : {"$GameParams::ProviderDir", "$GameParams::GameDir"})
+   const DataFolderNames names = dataFolderNames();
+   for (const std::string& part : {names.provider, names.game})
    {
-      std::string part = Con::getVar(var);
       if (isPlainFolderName(part))
       {
          path += "/" + part;
@@ -556,9 +573,11 @@ std::string ResourceManager::userDataPath() const
 
 std::string ResourceManager::userDataDirectory()
 {
-   for (const char* var : {"$GameParams::ProviderDir", "$GameParams::GameDir"})
+   const DataFolderNames names = dataFolderNames();
+   const std::pair<const char*, const std::string&> parts[] = {{"$GameParams::ProviderDir", names.provider},
+                                                                {"$GameParams::GameDir", names.game}};
+   for (const auto& [var, part] : parts)
    {
-      std::string part = Con::getVar(var);
       if (!part.empty() && !isPlainFolderName(part))
          Con::error("userDataDirectory: %s '%s' is not a plain folder name; ignored.", var, part.c_str());
    }

@@ -101,6 +101,17 @@ public:
    /// The same path, without creating or scanning anything.
    std::string userDataPath() const;
 
+   /// The game's names for its data folder ($GameParams::ProviderDir and
+   /// $GameParams::GameDir), read each time the folder is needed from the
+   /// source the console installs at its start; empty without one.
+   struct DataFolderNames
+   {
+      std::string provider;
+      std::string game;
+   };
+   using DataFolderNamesSource = DataFolderNames (*)();
+   static void setDataFolderNamesSource(DataFolderNamesSource source);
+
    // ---- switches ----------------------------------------------------------------
    /// When on, every stream opening prints "FILE ACCESS: path/name".
    void setFileEcho(bool on) { mEchoFileLoads = on; }
