@@ -1,11 +1,14 @@
 // Image files through the bitmap readers, one reader per input chosen by its
 // first byte (the resource manager picks one by extension the same way).
-// A bitmap that reads must hold every pixel of every level it announces.
+// A bitmap that reads must hold every pixel of every level it announces,
+// and image maps cut it into frames in each mode, with cell sizes, counts
+// and inset taken from the input's last bytes.
 #include <cstdint>
 #include <vector>
 
 #include "core/memStream.h"
 #include "dgl/gBitmap.h"
+#include "scene2d/fxImageMapDatablock2D.h"
 #include "fuzzSupport.h"
 
 namespace
@@ -29,6 +32,36 @@ void checkLevels(const GBitmap& bitmap)
    bitmap.pixelColor(0, 0, color);
    bitmap.pixelColor(bitmap.getWidth() - 1, bitmap.getHeight() - 1, color);
 }
+uint32_t nextPow2(uint32_t v)
+{
+   uint32_t p = 1;
+   while (p < v && p < 0x80000000u)
+      p <<= 1;
+   return p;
+}
+
+void cutIntoFrames(const GBitmap& bitmap, const uint8_t* tail)
+{
+   const Scene2D::ImageFrameSource source{&bitmap, bitmap.getWidth(), bitmap.getHeight(),
+                                          nextPow2(bitmap.getWidth()), nextPow2(bitmap.getHeight())};
+   Scene2D::ImageFrameSettings settings;
+   // Sizes and counts around the small values where the edge cases live.
+   settings.cellWidth = int8_t(tail[0]);
+   settings.cellHeight = int8_t(tail[1]);
+   settings.cellCountX = int8_t(tail[2]);
+   settings.cellCountY = int8_t(tail[3]);
+   settings.imageCount = int8_t(tail[4]);
+   settings.inset = float(tail[5]) / 16.0f;
+   for (int32_t mode : {Scene2D::ImageMapFull, Scene2D::ImageMapKey, Scene2D::ImageMapCell})
+   {
+      settings.mode = mode;
+      const Scene2D::ImageFrameResult result = Scene2D::deriveImageFrames(source, settings);
+      if (result.valid == result.frames.empty())
+         FuzzSupport::fail("frames and validity disagree");
+      if (mode == Scene2D::ImageMapCell && result.frames.size() > size_t(bitmap.getWidth()) * bitmap.getHeight())
+         FuzzSupport::fail("more cells than pixels");
+   }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -41,6 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    MemStream stream(static_cast<uint32_t>(file.size()), file.data(), true, false);
    GBitmap bitmap;
    if ((bitmap.*reader)(stream))
+   {
       checkLevels(bitmap);
+      if (size >= 7)
+         cutIntoFrames(bitmap, data + size - 6);
+   }
    return 0;
 }

@@ -86,12 +86,14 @@ uint32_t bucketOf(InternedString name, InternedString suffix)
    return static_cast<uint32_t>((reinterpret_cast<uintptr_t>(intern(key)) / 4) % kHashSize);
 }
 
-TextureObject* findEntry(InternedString name, InternedString suffix, uint32_t type, bool clamp)
+TextureObject* findEntry(InternedString name, InternedString suffix, uint32_t type, bool clamp,
+                         InternedString alphaFile = nullptr)
 {
    if (!name)
       return nullptr;
    for (TextureObject* t = sHash[bucketOf(name, suffix)]; t; t = t->hashNext)
-      if (t->texFileName == name && t->suffix == suffix && t->type == type && t->clamp == clamp)
+      if (t->texFileName == name && t->suffix == suffix && t->type == type && t->clamp == clamp &&
+          t->alphaFileName == alphaFile)
          return t;
    return nullptr;
 }
@@ -217,6 +219,34 @@ std::unique_ptr<GBitmap> combineAlpha(const GBitmap& color, const GBitmap& alpha
          dst[3] = alpha.getBits()[(size_t(y) * w + x) * alphaBpp];
       }
    return out;
+}
+
+std::unique_ptr<GBitmap> findImage(std::string name, std::string suffix);
+
+/// The image `name` with the alpha of a second image, found the same way:
+/// the first byte of each of its pixels, as alpha companions give it. A
+/// missing or differently sized alpha image leaves the colour image as it is.
+std::unique_ptr<GBitmap> findImageWithAlpha(const std::string& name, const std::string& suffix,
+                                            InternedString alphaFile)
+{
+   std::unique_ptr<GBitmap> colour = findImage(name, suffix);
+   if (!colour || !alphaFile || !alphaFile[0])
+      return colour;
+   std::unique_ptr<GBitmap> alpha = findImage(alphaFile, "");
+   if (!alpha)
+   {
+      Con::warn("Could not locate alpha texture: %s", alphaFile);
+      return colour;
+   }
+   bool colourReadable = colour->getFormat() == GBitmap::FormatRGB || colour->getFormat() == GBitmap::FormatRGBA;
+   bool alphaReadable = alpha->getFormat() != GBitmap::FormatRGB565 && alpha->getFormat() != GBitmap::FormatRGB5551;
+   if (!colourReadable || !alphaReadable || alpha->getWidth() != colour->getWidth() ||
+       alpha->getHeight() != colour->getHeight())
+   {
+      Con::warn("Alpha texture %s does not match %s", alphaFile, name.c_str());
+      return colour;
+   }
+   return combineAlpha(*colour, *alpha);
 }
 
 std::unique_ptr<GBitmap> findImage(std::string name, std::string suffix)
@@ -462,7 +492,8 @@ uint32_t skippedLevels(const TextureObject* t, const GBitmap& bitmap)
 /// Builds (or rebuilds) the texture of a key from a bitmap. external marks a
 /// bitmap the caller keeps owning (type 5).
 TextureObject* createTexture(InternedString name, InternedString suffix, std::unique_ptr<GBitmap> owned,
-                             GBitmap* external, uint32_t type, bool clamp, bool keepBitmap)
+                             GBitmap* external, uint32_t type, bool clamp, bool keepBitmap,
+                             InternedString alphaFile = nullptr)
 {
    GBitmap* bitmap = owned ? owned.get() : external;
    if (!bitmap)
@@ -483,7 +514,7 @@ TextureObject* createTexture(InternedString name, InternedString suffix, std::un
       }
    }
 
-   TextureObject* t = findEntry(name, suffix, type, clamp);
+   TextureObject* t = findEntry(name, suffix, type, clamp, alphaFile);
    if (t)
    {
       if (t->bitmap.get() != owned.get())
@@ -495,6 +526,7 @@ TextureObject* createTexture(InternedString name, InternedString suffix, std::un
       t = new TextureObject;
       t->texFileName = name;
       t->suffix = suffix;
+      t->alphaFileName = alphaFile;
       t->type = type;
       t->clamp = clamp;
       t->filterNearest = sTextureForceNoFilter;
@@ -524,8 +556,9 @@ TextureObject* createTexture(InternedString name, InternedString suffix, std::un
 
 // ---- TextureHandle --------------------------------------------------------------------
 
-TextureHandle::TextureHandle(std::string_view name, uint32_t type, bool clamp, std::string_view suffix)
-   : TextureHandle(TextureManager::loadTexture(name, type, clamp, suffix))
+TextureHandle::TextureHandle(std::string_view name, uint32_t type, bool clamp, std::string_view suffix,
+                             std::string_view alphaFile)
+   : TextureHandle(TextureManager::loadTexture(name, type, clamp, suffix, alphaFile))
 {
 }
 
@@ -677,21 +710,23 @@ std::unique_ptr<GBitmap> loadBitmapInstance(std::string_view name, std::string_v
    return findImage(std::string(name), std::string(alphaSuffix));
 }
 
-TextureObject* loadTexture(std::string_view name, uint32_t type, bool clamp, std::string_view suffix)
+TextureObject* loadTexture(std::string_view name, uint32_t type, bool clamp, std::string_view suffix,
+                           std::string_view alphaFile)
 {
    if (name.empty() || !sCreated)
       return nullptr;
    InternedString iname = intern(name);
    InternedString isuffix = internSuffix(suffix);
-   if (TextureObject* t = findEntry(iname, isuffix, type, clamp))
+   InternedString ialpha = alphaFile.empty() ? nullptr : intern(alphaFile);
+   if (TextureObject* t = findEntry(iname, isuffix, type, clamp, ialpha))
       return t;
-   std::unique_ptr<GBitmap> bitmap = findImage(std::string(name), std::string(suffix));
+   std::unique_ptr<GBitmap> bitmap = findImageWithAlpha(std::string(name), std::string(suffix), ialpha);
    if (!bitmap)
    {
       Con::warn("Could not locate texture: %s", std::string(name).c_str());
       return nullptr;
    }
-   return createTexture(iname, isuffix, std::move(bitmap), nullptr, type, clamp, false);
+   return createTexture(iname, isuffix, std::move(bitmap), nullptr, type, clamp, false, ialpha);
 }
 
 TextureObject* registerTexture(std::string_view name, std::unique_ptr<GBitmap> bitmap, bool clamp,
@@ -794,20 +829,22 @@ void textureResurrect()
       if (t->bitmap && t->type != TexBitmapKeep)
       {
          std::unique_ptr<GBitmap> bitmap = std::move(t->bitmap);
-         createTexture(t->texFileName, t->suffix, std::move(bitmap), nullptr, t->type, t->clamp, false);
+         createTexture(t->texFileName, t->suffix, std::move(bitmap), nullptr, t->type, t->clamp, false,
+                       t->alphaFileName);
          continue;
       }
       // Kept bitmaps come back from the file, which may have changed since.
       t->bitmap.reset();
       std::unique_ptr<GBitmap> bitmap =
-         t->texFileName ? findImage(t->texFileName, t->suffix ? t->suffix : "") : nullptr;
+         t->texFileName ? findImageWithAlpha(t->texFileName, t->suffix ? t->suffix : "", t->alphaFileName) : nullptr;
       if (!bitmap)
       {
          Con::error("Error resurrecting the texture cache.\n"
                     "Possible cause: a bitmap was deleted during the course of gameplay.");
          continue;
       }
-      createTexture(t->texFileName, t->suffix, std::move(bitmap), nullptr, t->type, t->clamp, false);
+      createTexture(t->texFileName, t->suffix, std::move(bitmap), nullptr, t->type, t->clamp, false,
+                    t->alphaFileName);
    }
    sAlive = true;
    sResurrecting = false;

@@ -14,7 +14,9 @@ class TextureHandle
 public:
    TextureHandle() = default;
    /// Loads (or shares) the named image; a null handle when it is missing.
-   TextureHandle(std::string_view name, uint32_t type = TexBitmap, bool clamp = false, std::string_view suffix = {});
+   /// `alphaFile` names a second image whose values give the alpha channel.
+   TextureHandle(std::string_view name, uint32_t type = TexBitmap, bool clamp = false, std::string_view suffix = {},
+                 std::string_view alphaFile = {});
    /// Takes the bitmap as a type-3 texture (the kept bitmap of the texture).
    TextureHandle(std::string_view name, std::unique_ptr<GBitmap> bitmap, bool clamp = false);
    /// Uploads a bitmap of the caller's; the texture keeps no copy.
@@ -54,7 +56,8 @@ void create();
 void destroy();
 bool isActive();
 
-TextureObject* loadTexture(std::string_view name, uint32_t type, bool clamp, std::string_view suffix = {});
+TextureObject* loadTexture(std::string_view name, uint32_t type, bool clamp, std::string_view suffix = {},
+                           std::string_view alphaFile = {});
 /// Type 3 with the caller's bitmap; an entry of the same key takes the new
 /// bitmap and new GL textures.
 TextureObject* registerTexture(std::string_view name, std::unique_ptr<GBitmap> bitmap, bool clamp,

@@ -35,6 +35,8 @@ struct TextureObject
 
    InternedString texFileName = nullptr;
    InternedString suffix = nullptr;
+   /// A separate image that gave the alpha channel, or none.
+   InternedString alphaFileName = nullptr;
    std::unique_ptr<GBitmap> bitmap;
 
    uint32_t texWidth = 0;
