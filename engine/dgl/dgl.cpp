@@ -173,6 +173,22 @@ void blitTextureRegionStretched(const TextureHandle& texture, const RectI& desti
    endTextured();
 }
 
+void drawTexturedQuad(uint32_t glTexture, const float (&cornersXY)[8], float uMin, float vMin, float uMax, float vMax)
+{
+   glEnable(GL_TEXTURE_2D);
+   glBindTexture(GL_TEXTURE_2D, glTexture);
+   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+   const float uv[8] = {uMin, vMin, uMax, vMin, uMax, vMax, uMin, vMax};
+   glBegin(GL_QUADS);
+   for (int i = 0; i < 4; ++i)
+   {
+      glTexCoord2f(uv[2 * i], uv[2 * i + 1]);
+      glVertex2f(cornersXY[2 * i], cornersXY[2 * i + 1]);
+   }
+   glEnd();
+   glDisable(GL_TEXTURE_2D);
+}
+
 // ---- lines and rectangles ------------------------------------------------------
 
 void drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ColorI color)

@@ -35,6 +35,11 @@ void resetState();
 void blitTexture(const TextureHandle& texture, Point2I position, uint32_t flip = FlipNone);
 void blitTextureStretched(const TextureHandle& texture, const RectI& destination, uint32_t flip = FlipNone);
 void blitTextureRegion(const TextureHandle& texture, Point2I position, const RectI& source, uint32_t flip = FlipNone);
+/// One textured quad in the current projection with the current colour and
+/// blend state (texture environment modulate). Corners go in order with
+/// (uMin, vMin), (uMax, vMin), (uMax, vMax), (uMin, vMax), so corners that
+/// arrive swapped flip the image. Scene objects draw their images through this.
+void drawTexturedQuad(uint32_t glTexture, const float (&cornersXY)[8], float uMin, float vMin, float uMax, float vMax);
 void blitTextureRegionStretched(const TextureHandle& texture, const RectI& destination, const RectI& source,
                                 uint32_t flip = FlipNone);
 

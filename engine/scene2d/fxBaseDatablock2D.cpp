@@ -62,10 +62,15 @@ SimSet* fxBaseDatablock2D::getDatablockSet() { return datablockSet().get(); }
 
 namespace Scene2D
 {
+std::string objectText(const SimObject* object)
+{
+   InternedString name = object ? object->getName() : nullptr;
+   return name ? std::string(name) : StrConvert::fromInt(object ? object->getId() : 0);
+}
+
 void reportInvalidConfig(const char* ownerClass, SimObject* config)
 {
-   InternedString name = config ? config->getName() : nullptr;
-   std::string text = name ? std::string(name) : StrConvert::fromInt(config ? config->getId() : 0);
+   std::string text = objectText(config);
    Con::error("%s::onAdd() - %s Datablock is invalid! (%s)", ownerClass, ownerClass, text.c_str());
 }
 } // namespace Scene2D

@@ -4,6 +4,7 @@
 // membership in one global set of 2D datablocks, and the one helper every
 // scene class uses to take its "config" datablock.
 #include <cstdint>
+#include <string>
 
 #include "console/simDataBlock.h"
 #include "console/simObjectPtr.h"
@@ -36,6 +37,9 @@ private:
 
 namespace Scene2D
 {
+/// An object as messages name it: its name, else its id ("0" for none).
+std::string objectText(const SimObject* object);
+
 /// Reports "<ownerClass>::onAdd() - <ownerClass> Datablock is invalid! (%s)".
 void reportInvalidConfig(const char* ownerClass, SimObject* config);
 

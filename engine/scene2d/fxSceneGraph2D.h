@@ -9,6 +9,7 @@
 
 #include "console/simObject.h"
 #include "console/simObjectPtr.h"
+#include "math/mRandomLCG.h"
 #include "math/mRectF.h"
 #include "scene2d/fxSceneContainer2D.h"
 #include "scene2d/sceneDebugStats.h"
@@ -140,6 +141,8 @@ class fxSceneGraph2D : public SimObject
    /// The record the running step counts into (the scene's own outside a step).
    SceneDebugStats& currentStats() { return mCurrentStats ? *mCurrentStats : mDebugStats; }
    fxSceneContainer2D& getContainer() { return mContainer; }
+   /// The scene's own generator: random starts of animations draw from it.
+   MRandomLCG& getRandom() { return mRandom; }
    uint32_t getUpdateSequence() const { return mUpdateSequence; }
 
    // ---- scene files --------------------------------------------------------------------------
@@ -220,6 +223,7 @@ private:
    fxSceneWindow2D* mRenderingWindow = nullptr;
    std::vector<fxSceneWindow2D*> mWindows;
    SceneDebugStats mDebugStats;
+   MRandomLCG mRandom;
    SceneDebugStats* mCurrentStats = nullptr;
    std::vector<SimObjectPtr<fxSceneObject2D>> mPendingDeletes;
    std::array<std::vector<fxSceneObject2D*>, kMaxLayers> mLayerLists;

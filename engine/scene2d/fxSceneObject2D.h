@@ -124,6 +124,8 @@ class fxSceneObject2D : public SimObject
    void setLifetime(float seconds) { mLifetime = seconds; }
    float getLifetime() const { return mLifetime; }
    void setDebugMask(uint32_t mask) { mDebugMask = mask; }
+   /// The "config" datablock as set, valid or not.
+   SimObject* getConfig() const { return mConfig.get(); }
    uint32_t getDebugMask() const { return mDebugMask; }
 
    // ---- spatial data -------------------------------------------------------------------------------
