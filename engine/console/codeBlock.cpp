@@ -1,6 +1,6 @@
 // Compiled script units: the unit list, compiling text, and the compiled file
 // format (version 33) with its enciphered variant. The interpreter side of
-// CodeBlock is in compiledEval.cpp.
+// CodeBlock is in compiledEval.cpp and the files beside it (see codeBlock.h).
 #include "console/codeBlock.h"
 
 #include <algorithm>

@@ -12,9 +12,11 @@
 // listed text, appends it to `identTable` and writes the index into the words.
 //
 // Implemented in codeBlock.cpp (front end): construction and destruction, the
-// unit list, compiling, reading and writing compiled files. Implemented in
-// compiledEval.cpp (interpreter): exec, the current unit, code verification,
-// line lookup and breakpoint arming. Verification, before a unit first runs,
+// unit list, compiling, reading and writing compiled files. The interpreter:
+// compiledEval.cpp (exec and the current unit), codeVerifier.cpp (code
+// verification), instructionFusion.cpp (fused instructions), codeBlockLines.cpp
+// (line lookup and breakpoint arming) and simScriptHooks.cpp (object
+// statements). Verification, before a unit first runs,
 // rewrites a few operands for the interpreter's own use (variable sites get
 // slot indices) and fuses frequent instruction sequences into in-memory
 // instructions that keep the layout of the words they replace; compiled
@@ -198,7 +200,7 @@ public:
    /// Builds the break list and folds opcodes into the line-break pairs.
    void calcBreakList();
 
-   // ---- interpreter support (compiledEval.cpp) -------------------------------
+   // ---- interpreter support (codeVerifier.cpp, codeBlockLines.cpp) ------------
    /// Checks every instruction, operand, jump target and table reference once
    /// before the unit first runs; code from a damaged or hostile compiled file
    /// is refused instead of being run.
@@ -259,7 +261,7 @@ private:
    };
    const FunctionInfo* findFunction(uint32_t ip);
    /// Fuses frequent instruction sequences into in-memory instructions (see
-   /// compiledEval.cpp); runs once, after verification.
+   /// fusedOpcodes.h) unless fusion is off; runs once, after verification.
    void fuseInstructions();
    void bindCallSite(uint32_t ip, NamespaceEntry* entry);
    void releaseGlobalTables();

@@ -1,5 +1,7 @@
-// The bytecode interpreter: CodeBlock::exec and the code-unit support it
-// relies on (verification, line lookup, breakpoints).
+// The bytecode interpreter's dispatch: CodeBlock::exec, the value stacks,
+// and the calls a script makes. Verification (codeVerifier.cpp), fusion
+// (instructionFusion.cpp), line records and breakpoints (codeBlockLines.cpp)
+// and object statements (simScriptHooks.cpp) live beside it.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -9,10 +11,10 @@
 #include "console/codeBlock.h"
 #include "console/console.h"
 #include "console/consoleInternal.h"
+#include "console/fusedOpcodes.h"
 #include "console/opcodes.h"
 #include "console/stringStack.h"
 #include "core/strConvert.h"
-#include "core/strUtil.h"
 #include "core/stringTable.h"
 
 #define INTERP_NOINLINE __attribute__((noinline))
@@ -20,10 +22,11 @@
 #define INTERP_LIKELY(x) __builtin_expect(!!(x), 1)
 #define INTERP_UNLIKELY(x) __builtin_expect(!!(x), 0)
 
-// Dispatch: a switch over the instruction word, entered through a table of
-// label addresses where the compiler supports them.
-#if defined(__GNUC__)
-#define INTERP_THREADED 1
+// Dispatch: every handler ends by jumping through a table of label
+// addresses to the next one (computed goto, which GCC and Clang provide).
+#if !defined(__GNUC__)
+#error "The interpreter's dispatch needs computed goto (labels as values): build with GCC or Clang."
+#endif
 #define INTERP_TARGET(op) target_##op:
 #define NEXT_INSTRUCTION                                                   \
    do                                                                     \
@@ -31,13 +34,8 @@
       instruction = words[ip++];                                          \
       goto* kTargets[instruction < kDispatchSize ? instruction : uint32_t(OP_INVALID)];     \
    } while (0)
-#else
-#define INTERP_THREADED 0
-#define INTERP_TARGET(op)
-#define NEXT_INSTRUCTION break
-#endif
 // Keep one indirect jump per handler: merging them back would undo the point.
-#if INTERP_THREADED && !defined(__clang__)
+#if !defined(__clang__)
 #define INTERP_DISPATCH_OPTIONS __attribute__((optimize("no-crossjumping", "no-gcse", "no-tree-loop-distribute-patterns")))
 #else
 #define INTERP_DISPATCH_OPTIONS
@@ -45,96 +43,6 @@
 
 namespace
 {
-// Instructions that exist only in memory: verification fuses frequent
-// sequences of file instructions into one of these, written over the first
-// word of the sequence. Every other word stays as it was, so jumps into the
-// middle of a sequence, line records and breakpoints keep working, and a
-// fused instruction does exactly what its sequence does. Values stay below
-// 256: breakpoints keep the opcode they cover in 8 bits.
-enum FusedOpcode : uint32_t
-{
-   FOP_PICK_READ_INT = OP_INVALID + 1,  // VAR_PICK s, VAR_READ_INT
-   FOP_PICK_READ_FLOAT,                 // VAR_PICK s, VAR_READ_FLOAT
-   FOP_PICK_READ_TEXT,                  // VAR_PICK s, VAR_READ_TEXT
-   FOP_PICK_NEW_READ_INT,               // VAR_PICK_NEW s, VAR_READ_INT
-   FOP_PICK_NEW_READ_FLOAT,             // VAR_PICK_NEW s, VAR_READ_FLOAT
-   FOP_CONST_PICK_READ_FLOAT,           // CONST_FLOAT k, VAR_PICK s, VAR_READ_FLOAT
-   FOP_CONST_PICK_NEW_READ_FLOAT,       // CONST_FLOAT k, VAR_PICK_NEW s, VAR_READ_FLOAT
-   FOP_WRITE_INT_POP,                   // VAR_WRITE_INT, INT_DISCARD
-   FOP_WRITE_FLOAT_POP,                 // VAR_WRITE_FLOAT, FLOAT_DISCARD
-   FOP_ADD_WRITE_POP,                   // FLOAT_ADD, VAR_WRITE_FLOAT, FLOAT_DISCARD
-   FOP_SUB_WRITE_POP,                   // FLOAT_SUB, VAR_WRITE_FLOAT, FLOAT_DISCARD
-   FOP_MUL_WRITE_POP,                   // FLOAT_MUL, VAR_WRITE_FLOAT, FLOAT_DISCARD
-   FOP_DIV_WRITE_POP,                   // FLOAT_DIV, VAR_WRITE_FLOAT, FLOAT_DISCARD
-   FOP_EQ_JUMP,                         // FLOAT_EQ, JUMP_IF_ZERO / JUMP_IF_NONZERO t
-   FOP_GT_JUMP,
-   FOP_GE_JUMP,
-   FOP_LT_JUMP,
-   FOP_LE_JUMP,
-   FOP_NE_JUMP,
-   FOP_PICK_OBJECT,                     // VAR_PICK s, VAR_READ_TEXT, OBJ_PICK
-   FOP_FIELD_READ_INT,                  // FIELD_PICK f, FIELD_READ_INT
-   FOP_FIELD_READ_FLOAT,                // FIELD_PICK f, FIELD_READ_FLOAT
-   FOP_FIELD_READ_TEXT,                 // FIELD_PICK f, FIELD_READ_TEXT
-   FOP_FIELD_STORE_KEPT,                // FIELD_PICK f, TEXT_JOIN_TERMINATED, FIELD_WRITE_TEXT, TEXT_DISCARD
-   FOP_FLOAT_ARG,                       // FLOAT_TO_TEXT, ARG_PUSH
-   FOP_INT_ARG,                         // INT_TO_TEXT, ARG_PUSH
-   // CONST_FLOAT k, VAR_PICK s, VAR_READ_FLOAT, FLOAT_EQ..FLOAT_NE, JUMP_IF_ZERO / JUMP_IF_NONZERO t
-   FOP_VAR_CONST_EQ_JUMP,
-   FOP_VAR_CONST_GT_JUMP,
-   FOP_VAR_CONST_GE_JUMP,
-   FOP_VAR_CONST_LT_JUMP,
-   FOP_VAR_CONST_LE_JUMP,
-   FOP_VAR_CONST_NE_JUMP,
-   // CONST_FLOAT k, VAR_PICK_NEW s, VAR_READ_FLOAT, FLOAT_ADD..FLOAT_DIV, VAR_WRITE_FLOAT, FLOAT_DISCARD
-   FOP_VAR_CONST_ADD,
-   FOP_VAR_CONST_SUB,
-   FOP_VAR_CONST_MUL,
-   FOP_VAR_CONST_DIV,
-   // VAR_PICK s, VAR_READ_TEXT, OBJ_PICK, FIELD_PICK f, FIELD_READ_INT..FIELD_READ_TEXT
-   FOP_OBJECT_FIELD_READ_INT,
-   FOP_OBJECT_FIELD_READ_FLOAT,
-   FOP_OBJECT_FIELD_READ_TEXT,
-   // FLOAT_TO_TEXT, TEXT_KEEP, VAR_PICK s, VAR_READ_TEXT, OBJ_PICK, FIELD_PICK f,
-   // TEXT_JOIN_TERMINATED, FIELD_WRITE_TEXT, TEXT_DISCARD
-   FOP_FLOAT_OBJECT_FIELD_STORE,
-   // The same, where no instruction reads the value's text before another
-   // text replaces it.
-   FOP_FLOAT_OBJECT_FIELD_STORE_UNREAD,
-   FOP_FLOAT_RETURN, // FLOAT_TO_TEXT, RETURN
-   // FOP_VAR_CONST_ADD / FOP_VAR_CONST_SUB, then FOP_VAR_CONST_EQ_JUMP..FOP_VAR_CONST_NE_JUMP
-   FOP_VAR_CONST_ADD_EQ_JUMP,
-   FOP_VAR_CONST_ADD_GT_JUMP,
-   FOP_VAR_CONST_ADD_GE_JUMP,
-   FOP_VAR_CONST_ADD_LT_JUMP,
-   FOP_VAR_CONST_ADD_LE_JUMP,
-   FOP_VAR_CONST_ADD_NE_JUMP,
-   FOP_VAR_CONST_SUB_EQ_JUMP,
-   FOP_VAR_CONST_SUB_GT_JUMP,
-   FOP_VAR_CONST_SUB_GE_JUMP,
-   FOP_VAR_CONST_SUB_LT_JUMP,
-   FOP_VAR_CONST_SUB_LE_JUMP,
-   FOP_VAR_CONST_SUB_NE_JUMP,
-   // CONST_FLOAT k, VAR_PICK s, VAR_READ_TEXT, OBJ_PICK, FIELD_PICK f, FIELD_READ_FLOAT, FLOAT_ADD..FLOAT_DIV
-   FOP_OBJECT_FIELD_CONST_ADD,
-   FOP_OBJECT_FIELD_CONST_SUB,
-   FOP_OBJECT_FIELD_CONST_MUL,
-   FOP_OBJECT_FIELD_CONST_DIV,
-   // CONST_FLOAT k, VAR_PICK s, VAR_READ_FLOAT, FLOAT_ADD..FLOAT_DIV: the variable op the constant
-   FOP_VAR_CONST_EXPR_ADD,
-   FOP_VAR_CONST_EXPR_SUB,
-   FOP_VAR_CONST_EXPR_MUL,
-   FOP_VAR_CONST_EXPR_DIV,
-   FOP_PICK_TEXT_RETURN, // VAR_PICK s, VAR_READ_TEXT, RETURN
-   // VAR_PICK s, VAR_READ_FLOAT, VAR_PICK_NEW t, VAR_READ_FLOAT, FLOAT_ADD..FLOAT_DIV,
-   // VAR_WRITE_FLOAT, FLOAT_DISCARD: one variable changed by another (t += s)
-   FOP_VAR_VAR_ADD,
-   FOP_VAR_VAR_SUB,
-   FOP_VAR_VAR_MUL,
-   FOP_VAR_VAR_DIV,
-   FOP_END
-};
-static_assert(FOP_END <= 256, "fused opcodes must fit the 8 bits a breakpoint keeps");
 constexpr uint32_t kDispatchSize = FOP_END;
 
 // The integer and float stacks. Indexes are masked, so code that pops more
@@ -164,8 +72,6 @@ uintptr_t gNativeStackBase = 0;
 constexpr uint32_t kLocalStackSize = 1u << 20;
 VariableEntry* gLocalStack[kLocalStackSize];
 uint32_t gLocalTop = 0;
-
-bool gFuseInstructions = true;
 
 // A script call whose caller converts the result to a number straight away
 // (see CALL): the callee may hand back a whole-number result as that number
@@ -458,7 +364,6 @@ INTERP_NOINLINE CommandResult callCommand(NamespaceEntry* entry, const CodeBlock
 // ---- hooks and process-wide state ---------------------------------------------
 
 CodeBlock* CodeBlock::getCurrentBlock() { return gCurrentBlock; }
-void CodeBlock::setInstructionFusion(bool on) { gFuseInstructions = on; }
 void CodeBlock::setObjectHooks(ScriptObjectHooks* hooks) { gObjectHooks = hooks; }
 ScriptObjectHooks* CodeBlock::getObjectHooks() { return gObjectHooks; }
 void CodeBlock::setDebugHooks(ScriptDebugHooks* hooks) { gDebugHooks = hooks; }
@@ -466,470 +371,6 @@ void CodeBlock::setTaggedStringAdder(TaggedStringAdder adder) { gTaggedStringAdd
 uint32_t CodeBlock::intStackDepth() { return gIntTop; }
 uint32_t CodeBlock::floatStackDepth() { return gFloatTop; }
 uint32_t CodeBlock::callDepth() { return gCallDepth; }
-
-// ---- verification ------------------------------------------------------------
-
-namespace
-{
-/// Index of a local name in a body's list, added when new.
-uint32_t localIndex(std::vector<InternedString>& locals, InternedString name)
-{
-   for (uint32_t i = 0; i < locals.size(); ++i)
-      if (locals[i] == name)
-         return i;
-   locals.push_back(name);
-   return static_cast<uint32_t>(locals.size() - 1);
-}
-} // namespace
-
-bool CodeBlock::verify()
-{
-   if (mVerified)
-      return true;
-   if (mRefused)
-      return false;
-   const uint32_t n = codeSize();
-   const uint32_t identCount = static_cast<uint32_t>(identTable.size());
-   constexpr uint32_t kNotStart = UINT32_MAX;
-   // Region of each instruction start: 0 top-level code, k the k-th function
-   // body; operand words are kNotStart. Jumps must stay inside their region,
-   // since each region reads its own constant tables.
-   std::vector<uint32_t> region(n, kNotStart);
-   struct Jump
-   {
-      uint32_t from;
-      uint32_t target;
-   };
-   std::vector<Jump> jumps;
-   std::vector<uint32_t> bodies;
-   std::vector<VariableSlot> slots;
-   std::vector<FunctionInfo> functions;
-   std::vector<uint32_t> paramLocals;
-   // Local names of the body being checked, by local index.
-   std::vector<InternedString> locals;
-   const char* problem = nullptr;
-
-   auto tablesOk = [&](bool inBody, uint32_t op, uint32_t operand) {
-      const std::vector<char>& strings = inBody ? functionStrings : globalStrings;
-      const std::vector<double>& floats = inBody ? functionFloats : globalFloats;
-      if (op == OP_CONST_FLOAT)
-         return operand < floats.size();
-      return operand < strings.size() && strings.back() == 0;
-   };
-
-   uint32_t ip = 0;
-   uint32_t currentRegion = 0;
-   uint32_t regionCount = 0;
-   uint32_t bodyEnd = 0;
-   uint32_t lastOp = OP_INVALID;
-   bool lastWasDefine = false;
-   while (ip < n && !problem)
-   {
-      if (currentRegion && ip == bodyEnd)
-      {
-         // A body must not run on into the code after it.
-         if (lastOp != OP_RETURN && lastOp != OP_JUMP && lastOp < OP_INVALID)
-         {
-            problem = "function body without return";
-            break;
-         }
-         currentRegion = 0;
-      }
-      uint32_t op = code[ip];
-      if (op == OP_BREAKPOINT)
-      {
-         uint32_t line, saved;
-         if (!findBreakLine(ip, line, saved) || saved >= OP_BREAKPOINT)
-         {
-            problem = "breakpoint without saved instruction";
-            break;
-         }
-         op = saved;
-      }
-      else if (op > OP_INVALID)
-      {
-         // Unknown words leave the call; one value for all of them keeps the
-         // opcodes saved for breakpoints exact.
-         code[ip] = OP_INVALID;
-         op = OP_INVALID;
-      }
-      region[ip] = currentRegion;
-      lastWasDefine = false;
-      if (op == OP_DEFINE_FUNCTION)
-      {
-         if (currentRegion)
-         {
-            problem = "nested function declaration";
-            break;
-         }
-         if (n - ip < 8)
-         {
-            problem = "truncated function declaration";
-            break;
-         }
-         uint32_t argc = code[ip + 6];
-         if (argc > n - ip - 7)
-         {
-            problem = "truncated parameter list";
-            break;
-         }
-         uint32_t size = 7 + argc;
-         uint32_t end = code[ip + 5];
-         if (code[ip + 1] == 0 || code[ip + 1] >= identCount || code[ip + 2] >= identCount ||
-             code[ip + 3] >= identCount || end <= ip + size || end > n)
-         {
-            problem = "bad function declaration";
-            break;
-         }
-         for (uint32_t i = 0; i < argc; ++i)
-         {
-            uint32_t word = code[ip + 7 + i];
-            if (word == 0 || word >= identCount)
-               problem = "bad parameter name";
-         }
-         jumps.push_back({ip, end});
-         bodies.push_back(ip + size);
-         bodies.push_back(end);
-         // Parameters take the first locals; a repeated name shares one.
-         functions.push_back({ip + 1, 0, static_cast<uint32_t>(paramLocals.size())});
-         locals.clear();
-         for (uint32_t i = 0; i < argc && !problem; ++i)
-            paramLocals.push_back(localIndex(locals, identTable[code[ip + 7 + i]]));
-         currentRegion = ++regionCount;
-         bodyEnd = end;
-         lastOp = op;
-         lastWasDefine = true;
-         ip += size;
-         continue;
-      }
-      uint32_t size = opcodeSize(op);
-      if (size > n - ip)
-      {
-         problem = "truncated instruction";
-         break;
-      }
-      const bool inBody = currentRegion != 0;
-      switch (op)
-      {
-      case OP_OBJECT_BEGIN:
-         if (code[ip + 1] >= identCount)
-            problem = "bad identifier";
-         jumps.push_back({ip, code[ip + 3]});
-         break;
-      case OP_JUMP_IF_FLOAT_ZERO:
-      case OP_JUMP_IF_ZERO:
-      case OP_JUMP_IF_FLOAT_NONZERO:
-      case OP_JUMP_IF_NONZERO:
-      case OP_JUMP_IF_ZERO_KEEP:
-      case OP_JUMP_IF_NONZERO_KEEP:
-      case OP_JUMP:
-         jumps.push_back({ip, code[ip + 1]});
-         break;
-      case OP_VAR_PICK:
-      case OP_VAR_PICK_NEW:
-         if (code[ip + 1] == 0 || code[ip + 1] >= identCount)
-            problem = "bad identifier";
-         else
-         {
-            // Each variable site gets a slot; a local of a function body
-            // also gets the index of its entry in the running call.
-            InternedString varName = identTable[code[ip + 1]];
-            const bool local = inBody && varName[0] != '$';
-            slots.push_back(VariableSlot{varName, local ? localIndex(locals, varName) : kNoLocal});
-            if (local)
-               functions.back().localCount = static_cast<uint32_t>(locals.size());
-            code[ip + 1] = static_cast<uint32_t>(slots.size() - 1);
-         }
-         break;
-      case OP_FIELD_PICK:
-         if (code[ip + 1] == 0 || code[ip + 1] >= identCount)
-            problem = "bad identifier";
-         break;
-      case OP_CONST_NAME:
-         if (code[ip + 1] >= identCount)
-            problem = "bad identifier";
-         break;
-      case OP_CONST_FLOAT:
-      case OP_CONST_TEXT:
-      case OP_CONST_TAGGED:
-         if (!tablesOk(inBody, op, code[ip + 1]))
-            problem = "bad constant reference";
-         break;
-      case OP_CALL_BOUND:
-      case OP_CALL_UNBOUND:
-         if (code[ip + 1] == 0 || code[ip + 1] >= identCount || code[ip + 2] >= identCount || code[ip + 3] > CALL_PARENT)
-            problem = "bad call";
-         // Until bound at run time a function call site names its namespace.
-         else if (op == OP_CALL_BOUND && code[ip + 3] == CALL_FUNCTION)
-            code[ip] = OP_CALL_UNBOUND;
-         break;
-      default:
-         break;
-      }
-      lastOp = op;
-      ip += size;
-   }
-   if (!problem && currentRegion && ip == bodyEnd && lastOp != OP_RETURN && lastOp != OP_JUMP && lastOp < OP_INVALID)
-      problem = "function body without return";
-   if (!problem && ip != n)
-      problem = "instruction runs past the end";
-   // Top-level code must end by leaving, not by running off the code.
-   if (!problem && (lastWasDefine || (lastOp != OP_RETURN && lastOp != OP_JUMP && lastOp < OP_INVALID)))
-      problem = "code does not end with a return";
-   if (!problem && currentRegion)
-      problem = "function body runs past the end";
-   for (size_t i = 0; !problem && i < jumps.size(); ++i)
-   {
-      const Jump& j = jumps[i];
-      uint32_t from = region[j.from];
-      if (j.target >= n || region[j.target] == kNotStart || region[j.target] != from)
-         problem = "bad jump target";
-   }
-   // The debugger writes breakpoints at the pairs' instructions and runs the
-   // opcode saved in the pair instead: it must be the one verified there.
-   const bool folded = !breakList.empty();
-   for (size_t i = 1; !problem && i < lineBreakPairs.size(); i += 2)
-   {
-      uint32_t at = lineBreakPairs[i];
-      if (at >= n || region[at] == kNotStart)
-         problem = "bad line record";
-      else if (folded && code[at] != OP_BREAKPOINT)
-         lineBreakPairs[i - 1] = (lineBreakPairs[i - 1] & ~0xFFu) | (code[at] & 0xFFu);
-   }
-   if (problem)
-   {
-      Con::error("%s: invalid compiled code (%s); not run.", name ? name : "<input>", problem);
-      mRefused = true;
-      return false;
-   }
-   mFunctionBodies = std::move(bodies);
-   mVariableSlots = std::move(slots);
-   mFunctions = std::move(functions);
-   mParamLocals = std::move(paramLocals);
-   mVerified = true;
-   if (gFuseInstructions)
-      fuseInstructions();
-   return true;
-}
-
-// ---- lines and breakpoints ---------------------------------------------------
-
-bool CodeBlock::findBreakLine(uint32_t ip, uint32_t& line, uint32_t& savedOpcode) const
-{
-   line = 0;
-   savedOpcode = OP_INVALID;
-   const uint32_t count = lineBreakPairCount();
-   if (!count)
-      return false;
-   // Only instructions inside a function body carry line records.
-   if (mVerified)
-   {
-      bool inBody = false;
-      for (size_t i = 0; i + 1 < mFunctionBodies.size(); i += 2)
-         if (ip >= mFunctionBodies[i] && ip < mFunctionBodies[i + 1])
-            inBody = true;
-      if (!inBody)
-         return false;
-   }
-   // The last pair at or before ip (pairs are in code order).
-   uint32_t lo = 0, hi = count;
-   while (lo < hi)
-   {
-      uint32_t mid = (lo + hi) / 2;
-      if (lineBreakPairs[mid * 2 + 1] <= ip)
-         lo = mid + 1;
-      else
-         hi = mid;
-   }
-   if (lo == 0)
-      return false;
-   const uint32_t word = lineBreakPairs[(lo - 1) * 2];
-   // Before the break list is built the word is the plain line.
-   const bool folded = !breakList.empty();
-   line = folded ? word >> 8 : word;
-   if (folded && lineBreakPairs[(lo - 1) * 2 + 1] == ip)
-      savedOpcode = word & 0xFF;
-   return true;
-}
-
-const char* CodeBlock::getFileLine(uint32_t ip) const
-{
-   static std::string text;
-   uint32_t line, op;
-   findBreakLine(ip, line, op);
-   text = StrConvert::formatString("%s (%u)", name ? name : "<input>", line);
-   return text.c_str();
-}
-
-void CodeBlock::armLine(uint32_t line)
-{
-   if (breakList.empty())
-      return;
-   for (size_t i = 0; i + 1 < lineBreakPairs.size(); i += 2)
-      if ((lineBreakPairs[i] >> 8) == line && lineBreakPairs[i + 1] < code.size())
-      {
-         code[lineBreakPairs[i + 1]] = OP_BREAKPOINT;
-         return;
-      }
-}
-
-void CodeBlock::disarmLine(uint32_t line)
-{
-   if (breakList.empty())
-      return;
-   for (size_t i = 0; i + 1 < lineBreakPairs.size(); i += 2)
-      if ((lineBreakPairs[i] >> 8) == line && lineBreakPairs[i + 1] < code.size())
-      {
-         code[lineBreakPairs[i + 1]] = lineBreakPairs[i] & 0xFF;
-         return;
-      }
-}
-
-void CodeBlock::armAllLines()
-{
-   if (breakList.empty())
-      return;
-   for (size_t i = 0; i + 1 < lineBreakPairs.size(); i += 2)
-      if (lineBreakPairs[i + 1] < code.size())
-         code[lineBreakPairs[i + 1]] = OP_BREAKPOINT;
-}
-
-void CodeBlock::disarmAllLines()
-{
-   if (breakList.empty())
-      return;
-   for (size_t i = 0; i + 1 < lineBreakPairs.size(); i += 2)
-      if (lineBreakPairs[i + 1] < code.size())
-         code[lineBreakPairs[i + 1]] = lineBreakPairs[i] & 0xFF;
-}
-
-// ---- object creation -----------------------------------------------------------
-
-CodeBlock::NewObject CodeBlock::beginObject(uint32_t ip, InternedString parentName, bool isDataBlock)
-{
-   const NewObject failed{nullptr, true};
-   uint32_t argc;
-   const char** argv;
-   gStringStack.takeArguments("", &argc, &argv);
-   const char* className = argc > 1 ? argv[1] : "";
-   const char* objectName = argc > 2 ? argv[2] : "";
-   ScriptObjectHooks* hooks = gObjectHooks;
-
-   if (isDataBlock && hooks)
-   {
-      if (SimObject* existing = hooks->findDataBlock(objectName))
-      {
-         if (!StrUtil::equalsNoCase(hooks->getClassName(existing), className))
-         {
-            Con::error("Cannot re-declare data block %s with a different class.", objectName);
-            return failed;
-         }
-         return NewObject{existing, false};
-      }
-   }
-
-   ConsoleObject* instance = hooks ? hooks->createObjectByName(className) : nullptr;
-   if (!instance)
-   {
-      Con::warn("%s: Unable to instantiate non-conobject class %s.", getFileLine(ip), className);
-      return failed;
-   }
-   if (isDataBlock && !hooks->isDataBlock(instance))
-   {
-      Con::warn("%s: Unable to instantiate non-datablock class %s.", getFileLine(ip), className);
-      hooks->deleteInstance(instance);
-      return failed;
-   }
-   SimObject* object = hooks->asSimObject(instance);
-   if (!object)
-   {
-      Con::warn("%s: Unable to instantiate non-SimObject class %s.", getFileLine(ip), className);
-      hooks->deleteInstance(instance);
-      return failed;
-   }
-   if (isDataBlock)
-      hooks->assignDataBlockId(object);
-   if (parentName && parentName[0])
-   {
-      if (SimObject* parent = hooks->lookupObject(parentName))
-         hooks->copyFieldsFrom(object, parent);
-      else
-         Con::warn("%s: Unable to find parent object %s for %s.", getFileLine(ip), parentName, className);
-   }
-   if (objectName[0])
-      hooks->assignName(object, objectName);
-   int extra = argc > 3 ? static_cast<int>(argc) - 3 : 0;
-   if (!hooks->acceptArguments(object, extra, argv + 3))
-   {
-      hooks->deleteUnregistered(object);
-      return failed;
-   }
-   if (!isDataBlock)
-      hooks->openFields(object);
-   return NewObject{object, false};
-}
-
-bool CodeBlock::registerObject(uint32_t ip, SimObject* object, bool isDataBlock, bool atRoot, uint32_t parentId)
-{
-   ScriptObjectHooks* hooks = gObjectHooks;
-   if (!object || !hooks)
-      return false;
-   if (!hooks->isRegistered(object))
-   {
-      if (!hooks->registerSelf(object))
-      {
-         const char* objectName = hooks->getName(object);
-         Con::warn("%s: Register object failed for object %s of class %s.", getFileLine(ip),
-                   objectName ? objectName : "", hooks->getClassName(object));
-         hooks->deleteUnregistered(object);
-         return false;
-      }
-   }
-   if (isDataBlock)
-   {
-      char errorText[256] = "";
-      if (!hooks->preload(object, true, errorText))
-      {
-         errorText[255] = 0;
-         const char* objectName = hooks->getName(object);
-         Con::error("%s: preload failed for %s: %s.", getFileLine(ip), objectName ? objectName : "", errorText);
-         hooks->deleteSelf(object);
-         return false;
-      }
-   }
-   if (atRoot)
-   {
-      if (!hooks->getGroup(object))
-      {
-         SimObject* group = nullptr;
-         const char* instantGroup = Con::getVar("$instantGroup");
-         if (instantGroup && instantGroup[0])
-         {
-            SimObject* named = hooks->lookupObject(instantGroup);
-            if (named && hooks->isSimGroup(named))
-               group = named;
-         }
-         if (!group)
-            group = hooks->rootGroup();
-         if (group)
-            hooks->addMember(group, object);
-      }
-   }
-   else
-   {
-      SimObject* parent = hooks->lookupObjectById(parentId);
-      if (parent && hooks->isSimGroup(parent))
-         hooks->addMember(parent, object);
-      else
-      {
-         if (SimObject* root = hooks->rootGroup())
-            hooks->addMember(root, object);
-         if (parent && hooks->isSimSet(parent))
-            hooks->addMember(parent, object);
-      }
-   }
-   return true;
-}
 
 // ---- the interpreter ---------------------------------------------------------------
 
@@ -1309,7 +750,6 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
       NEXT_INSTRUCTION;                                                                      \
    } while (0)
 
-#if INTERP_THREADED
    // One jump table indexed by opcode; the compiler copies the indirect jump
    // into every handler, which predicts far better than one shared jump.
    static const void* const kTargets[kDispatchSize] = {
@@ -1351,889 +791,881 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
       T(FOP_VAR_VAR_ADD), T(FOP_VAR_VAR_SUB), T(FOP_VAR_VAR_MUL), T(FOP_VAR_VAR_DIV),
 #undef T
    };
-#endif
 
-   for (;;)
+   uint32_t instruction = words[ip++];
+dispatch:
+   // Verified code holds no unknown opcode; clamp all the same.
+   goto* kTargets[instruction < kDispatchSize ? instruction : uint32_t(OP_INVALID)];
+
+   INTERP_TARGET(OP_DEFINE_FUNCTION)
    {
-      uint32_t instruction = words[ip++];
-   dispatch:
-#if INTERP_THREADED
-      // Verified code holds no unknown opcode; clamp all the same.
-      goto* kTargets[instruction < kDispatchSize ? instruction : uint32_t(OP_INVALID)];
-#endif
-      switch (instruction)
-      {
-      case OP_DEFINE_FUNCTION: INTERP_TARGET(OP_DEFINE_FUNCTION)
-      {
-         if (!noCalls)
-         {
-            InternedString fnName = idents[words[ip]];
-            InternedString fnNamespace = idents[words[ip + 1]];
-            InternedString fnPackage = idents[words[ip + 2]];
-            const bool hasBody = words[ip + 3] != 0;
-            ConsoleNamespace::suspendPackages();
-            ConsoleNamespace* ns = ConsoleNamespace::find(fnNamespace, fnPackage);
-            ns->addScriptFunction(fnName, this, hasBody ? ip : 0);
-            ConsoleNamespace::resumePackages();
-         }
-         ip = words[ip + 4];
-         NEXT_INSTRUCTION;
-      }
-
-      case OP_OBJECT_BEGIN: INTERP_TARGET(OP_OBJECT_BEGIN)
-      {
-         const uint32_t at = ip - 1;
-         InternedString parentName = idents[words[ip]];
-         const bool isDataBlock = words[ip + 1] != 0;
-         failJump = words[ip + 2];
-         ip += 3;
-         if (noCalls)
-         {
-            // Close the argument frame the statement opened.
-            takeArguments(kEmpty);
-            ip = failJump;
-            NEXT_INSTRUCTION;
-         }
-         SYNC_STACKS();
-         const NewObject begun = beginObject(at, parentName, isDataBlock);
-         newObject = begun.object;
-         newObjectIsDataBlock = isDataBlock;
-         gEvalState.selectedVariable = nullptr; // scripts may have run (see calls)
-         if (begun.failed)
-         {
-            newObject = nullptr;
-            ip = failJump;
-         }
-         NEXT_INSTRUCTION;
-      }
-
-      case OP_OBJECT_REGISTER: INTERP_TARGET(OP_OBJECT_REGISTER)
-      {
-         const uint32_t at = ip - 1;
-         const bool atRoot = words[ip++] != 0;
-         SYNC_STACKS();
-         const bool registered = registerObject(at, newObject, newObjectIsDataBlock, atRoot, INT_AT(intTop));
-         // onAdd and friends ran scripts (see calls).
-         gEvalState.selectedVariable = nullptr;
-         curObject = nullptr;
-         if (!registered)
-         {
-            newObject = nullptr;
-            if (failJump == kNoFailJump)
-               goto leave;
-            ip = failJump;
-            NEXT_INSTRUCTION;
-         }
-         const uint32_t id = gObjectHooks->getId(newObject);
-         if (atRoot)
-            INT_AT(intTop) = id;
-         else
-            INT_PUSH(id);
-         NEXT_INSTRUCTION;
-      }
-
-      case OP_OBJECT_END: INTERP_TARGET(OP_OBJECT_END)
-         if (!words[ip++])
-            --intTop;
-         NEXT_INSTRUCTION;
-
-      case OP_JUMP_IF_FLOAT_ZERO: INTERP_TARGET(OP_JUMP_IF_FLOAT_ZERO)
-         if (FLOAT_AT(floatTop--) == 0.0)
-            ip = words[ip];
-         else
-            ++ip;
-         NEXT_INSTRUCTION;
-      case OP_JUMP_IF_ZERO: INTERP_TARGET(OP_JUMP_IF_ZERO)
-         if (INT_AT(intTop--) == 0)
-            ip = words[ip];
-         else
-            ++ip;
-         NEXT_INSTRUCTION;
-      case OP_JUMP_IF_FLOAT_NONZERO: INTERP_TARGET(OP_JUMP_IF_FLOAT_NONZERO)
-         if (FLOAT_AT(floatTop--) != 0.0)
-            ip = words[ip];
-         else
-            ++ip;
-         NEXT_INSTRUCTION;
-      case OP_JUMP_IF_NONZERO: INTERP_TARGET(OP_JUMP_IF_NONZERO)
-         if (INT_AT(intTop--) != 0)
-            ip = words[ip];
-         else
-            ++ip;
-         NEXT_INSTRUCTION;
-      case OP_JUMP_IF_ZERO_KEEP: INTERP_TARGET(OP_JUMP_IF_ZERO_KEEP)
-         if (INT_AT(intTop) == 0)
-            ip = words[ip];
-         else
-         {
-            --intTop;
-            ++ip;
-         }
-         NEXT_INSTRUCTION;
-      case OP_JUMP_IF_NONZERO_KEEP: INTERP_TARGET(OP_JUMP_IF_NONZERO_KEEP)
-         if (INT_AT(intTop) != 0)
-            ip = words[ip];
-         else
-         {
-            --intTop;
-            ++ip;
-         }
-         NEXT_INSTRUCTION;
-      case OP_JUMP: INTERP_TARGET(OP_JUMP)
-         ip = words[ip];
-         NEXT_INSTRUCTION;
-
-      case OP_RETURN: INTERP_TARGET(OP_RETURN)
-         goto leave;
-      case FOP_FLOAT_RETURN: INTERP_TARGET(FOP_FLOAT_RETURN)
-      {
-         const double value = FLOAT_AT(floatTop--);
-         int32_t whole;
-         if (numberWanted && wholeNumber(value, whole) && !gEvalState.tracing)
-            RETURN_NUMBER(whole);
-         setFloatText(value);
-         goto leave;
-      }
-      case FOP_PICK_TEXT_RETURN: INTERP_TARGET(FOP_PICK_TEXT_RETURN)
-      {
-         PICK_VARIABLE(words[ip], false);
-         int32_t whole;
-         if (numberWanted && !gEvalState.tracing && wholeVariable(gEvalState.selectedVariable, whole))
-            RETURN_NUMBER(whole);
-         READ_TEXT_STEP();
-         goto leave;
-      }
-
-      case OP_FLOAT_EQ: INTERP_TARGET(OP_FLOAT_EQ)
-      case OP_FLOAT_GT: INTERP_TARGET(OP_FLOAT_GT)
-      case OP_FLOAT_GE: INTERP_TARGET(OP_FLOAT_GE)
-      case OP_FLOAT_LT: INTERP_TARGET(OP_FLOAT_LT)
-      case OP_FLOAT_LE: INTERP_TARGET(OP_FLOAT_LE)
-      case OP_FLOAT_NE: INTERP_TARGET(OP_FLOAT_NE)
-      {
-         const double a = FLOAT_AT(floatTop);
-         const double b = FLOAT_AT(floatTop - 1);
-         floatTop -= 2;
-         bool r;
-         switch (instruction)
-         {
-         case OP_FLOAT_EQ: r = a == b; break;
-         case OP_FLOAT_GT: r = a > b; break;
-         case OP_FLOAT_GE: r = a >= b; break;
-         case OP_FLOAT_LT: r = a < b; break;
-         case OP_FLOAT_LE: r = a <= b; break;
-         default: r = a != b; break;
-         }
-         INT_PUSH(r ? 1u : 0u);
-         NEXT_INSTRUCTION;
-      }
-
-      case OP_INT_XOR: INTERP_TARGET(OP_INT_XOR)
-         INT_AT(intTop - 1) = INT_AT(intTop) ^ INT_AT(intTop - 1);
-         --intTop;
-         NEXT_INSTRUCTION;
-      case OP_INT_MOD: INTERP_TARGET(OP_INT_MOD)
-      {
-         const uint32_t left = INT_AT(intTop);
-         const uint32_t right = INT_AT(intTop - 1);
-         // A zero divisor would trap: the result is defined as 0.
-         INT_AT(intTop - 1) = right ? left % right : 0;
-         --intTop;
-         NEXT_INSTRUCTION;
-      }
-      case OP_INT_AND: INTERP_TARGET(OP_INT_AND)
-         INT_AT(intTop - 1) = INT_AT(intTop) & INT_AT(intTop - 1);
-         --intTop;
-         NEXT_INSTRUCTION;
-      case OP_INT_OR: INTERP_TARGET(OP_INT_OR)
-         INT_AT(intTop - 1) = INT_AT(intTop) | INT_AT(intTop - 1);
-         --intTop;
-         NEXT_INSTRUCTION;
-      case OP_INT_NOT: INTERP_TARGET(OP_INT_NOT)
-         INT_AT(intTop) = INT_AT(intTop) == 0 ? 1 : 0;
-         NEXT_INSTRUCTION;
-      case OP_FLOAT_NOT: INTERP_TARGET(OP_FLOAT_NOT)
-      {
-         const double value = FLOAT_AT(floatTop--);
-         INT_PUSH(value == 0.0 ? 1u : 0u);
-         NEXT_INSTRUCTION;
-      }
-      case OP_INT_COMPLEMENT: INTERP_TARGET(OP_INT_COMPLEMENT)
-         INT_AT(intTop) = ~INT_AT(intTop);
-         NEXT_INSTRUCTION;
-      case OP_INT_SHIFT_RIGHT: INTERP_TARGET(OP_INT_SHIFT_RIGHT)
-         INT_AT(intTop - 1) = INT_AT(intTop) >> (INT_AT(intTop - 1) & 31);
-         --intTop;
-         NEXT_INSTRUCTION;
-      case OP_INT_SHIFT_LEFT: INTERP_TARGET(OP_INT_SHIFT_LEFT)
-         INT_AT(intTop - 1) = INT_AT(intTop) << (INT_AT(intTop - 1) & 31);
-         --intTop;
-         NEXT_INSTRUCTION;
-      case OP_LOGICAL_AND: INTERP_TARGET(OP_LOGICAL_AND)
-         INT_AT(intTop - 1) = (INT_AT(intTop) && INT_AT(intTop - 1)) ? 1 : 0;
-         --intTop;
-         NEXT_INSTRUCTION;
-      case OP_LOGICAL_OR: INTERP_TARGET(OP_LOGICAL_OR)
-         INT_AT(intTop - 1) = (INT_AT(intTop) || INT_AT(intTop - 1)) ? 1 : 0;
-         --intTop;
-         NEXT_INSTRUCTION;
-
-      case OP_FLOAT_ADD: INTERP_TARGET(OP_FLOAT_ADD)
-         FLOAT_AT(floatTop - 1) = FLOAT_AT(floatTop) + FLOAT_AT(floatTop - 1);
-         --floatTop;
-         NEXT_INSTRUCTION;
-      case OP_FLOAT_SUB: INTERP_TARGET(OP_FLOAT_SUB)
-         FLOAT_AT(floatTop - 1) = FLOAT_AT(floatTop) - FLOAT_AT(floatTop - 1);
-         --floatTop;
-         NEXT_INSTRUCTION;
-      case OP_FLOAT_MUL: INTERP_TARGET(OP_FLOAT_MUL)
-         FLOAT_AT(floatTop - 1) = FLOAT_AT(floatTop) * FLOAT_AT(floatTop - 1);
-         --floatTop;
-         NEXT_INSTRUCTION;
-      case OP_FLOAT_DIV: INTERP_TARGET(OP_FLOAT_DIV)
-         FLOAT_AT(floatTop - 1) = FLOAT_AT(floatTop) / FLOAT_AT(floatTop - 1);
-         --floatTop;
-         NEXT_INSTRUCTION;
-      case OP_FLOAT_NEG: INTERP_TARGET(OP_FLOAT_NEG)
-         FLOAT_AT(floatTop) = -FLOAT_AT(floatTop);
-         NEXT_INSTRUCTION;
-
-      case OP_VAR_PICK: INTERP_TARGET(OP_VAR_PICK)
-      case OP_VAR_PICK_NEW: INTERP_TARGET(OP_VAR_PICK_NEW)
-         PICK_VARIABLE(words[ip], instruction == OP_VAR_PICK_NEW);
-         ++ip;
-         NEXT_INSTRUCTION;
-      case OP_VAR_PICK_INDEXED: INTERP_TARGET(OP_VAR_PICK_INDEXED)
-         gEvalState.setCurVarName(intern(gStringStack.currentText()));
-         NEXT_INSTRUCTION;
-      case OP_VAR_PICK_INDEXED_NEW: INTERP_TARGET(OP_VAR_PICK_INDEXED_NEW)
-         gEvalState.setCurVarNameCreate(intern(gStringStack.currentText()));
-         NEXT_INSTRUCTION;
-      case OP_VAR_READ_INT: INTERP_TARGET(OP_VAR_READ_INT)
-         READ_INT_STEP();
-         NEXT_INSTRUCTION;
-      case OP_VAR_READ_FLOAT: INTERP_TARGET(OP_VAR_READ_FLOAT)
-         READ_FLOAT_STEP();
-         NEXT_INSTRUCTION;
-      case OP_VAR_READ_TEXT: INTERP_TARGET(OP_VAR_READ_TEXT)
-         READ_TEXT_STEP();
-         NEXT_INSTRUCTION;
-      case OP_VAR_WRITE_INT: INTERP_TARGET(OP_VAR_WRITE_INT)
-         WRITE_INT_STEP();
-         NEXT_INSTRUCTION;
-      case OP_VAR_WRITE_FLOAT: INTERP_TARGET(OP_VAR_WRITE_FLOAT)
-         WRITE_FLOAT_STEP();
-         NEXT_INSTRUCTION;
-      case OP_VAR_WRITE_TEXT: INTERP_TARGET(OP_VAR_WRITE_TEXT)
-         gEvalState.setStringVariable(gStringStack.currentText());
-         NEXT_INSTRUCTION;
-
-      case OP_OBJ_PICK: INTERP_TARGET(OP_OBJ_PICK)
-         SYNC_STACKS();
-         curObject = gObjectHooks ? gObjectHooks->lookupObject(gStringStack.currentText()) : nullptr;
-         NEXT_INSTRUCTION;
-      case OP_OBJ_PICK_NEW: INTERP_TARGET(OP_OBJ_PICK_NEW)
-         curObject = newObject;
-         NEXT_INSTRUCTION;
-      case OP_FIELD_PICK: INTERP_TARGET(OP_FIELD_PICK)
-         curField = idents[words[ip++]];
-         gFieldIndex.clear();
-         NEXT_INSTRUCTION;
-      case OP_FIELD_PICK_INDEXED: INTERP_TARGET(OP_FIELD_PICK_INDEXED)
-         gFieldIndex.assign(gStringStack.currentText());
-         NEXT_INSTRUCTION;
-      case OP_FIELD_READ_INT: INTERP_TARGET(OP_FIELD_READ_INT)
-         FIELD_READ_INT_STEP();
-         NEXT_INSTRUCTION;
-      case OP_FIELD_READ_FLOAT: INTERP_TARGET(OP_FIELD_READ_FLOAT)
-         FIELD_READ_FLOAT_STEP();
-         NEXT_INSTRUCTION;
-      case OP_FIELD_READ_TEXT: INTERP_TARGET(OP_FIELD_READ_TEXT)
-         FIELD_READ_TEXT_STEP();
-         NEXT_INSTRUCTION;
-      case OP_FIELD_WRITE_INT: INTERP_TARGET(OP_FIELD_WRITE_INT)
-         setIntText(INT_AT(intTop));
-         FIELD_WRITE_TEXT_STEP();
-         NEXT_INSTRUCTION;
-      case OP_FIELD_WRITE_FLOAT: INTERP_TARGET(OP_FIELD_WRITE_FLOAT)
-         setFloatText(FLOAT_AT(floatTop));
-         FIELD_WRITE_TEXT_STEP();
-         NEXT_INSTRUCTION;
-      case OP_FIELD_WRITE_TEXT: INTERP_TARGET(OP_FIELD_WRITE_TEXT)
-         FIELD_WRITE_TEXT_STEP();
-         NEXT_INSTRUCTION;
-
-      // ---- fused instructions: each does exactly what its sequence does ----
-      case FOP_PICK_READ_INT: INTERP_TARGET(FOP_PICK_READ_INT)
-         PICK_VARIABLE(words[ip], false);
-         ip += 2;
-         READ_INT_STEP();
-         NEXT_INSTRUCTION;
-      case FOP_PICK_READ_FLOAT: INTERP_TARGET(FOP_PICK_READ_FLOAT)
-         PICK_VARIABLE(words[ip], false);
-         ip += 2;
-         READ_FLOAT_STEP();
-         NEXT_INSTRUCTION;
-      case FOP_PICK_READ_TEXT: INTERP_TARGET(FOP_PICK_READ_TEXT)
-         PICK_VARIABLE(words[ip], false);
-         ip += 2;
-         READ_TEXT_STEP();
-         NEXT_INSTRUCTION;
-      case FOP_PICK_NEW_READ_INT: INTERP_TARGET(FOP_PICK_NEW_READ_INT)
-         PICK_VARIABLE(words[ip], true);
-         ip += 2;
-         READ_INT_STEP();
-         NEXT_INSTRUCTION;
-      case FOP_VAR_VAR_ADD: INTERP_TARGET(FOP_VAR_VAR_ADD)
-         VAR_VAR_UPDATE(+);
-      case FOP_VAR_VAR_SUB: INTERP_TARGET(FOP_VAR_VAR_SUB)
-         VAR_VAR_UPDATE(-);
-      case FOP_VAR_VAR_MUL: INTERP_TARGET(FOP_VAR_VAR_MUL)
-         VAR_VAR_UPDATE(*);
-      case FOP_VAR_VAR_DIV: INTERP_TARGET(FOP_VAR_VAR_DIV)
-         VAR_VAR_UPDATE(/);
-      case FOP_PICK_NEW_READ_FLOAT: INTERP_TARGET(FOP_PICK_NEW_READ_FLOAT)
-         PICK_VARIABLE(words[ip], true);
-         ip += 2;
-         READ_FLOAT_STEP();
-         NEXT_INSTRUCTION;
-      case FOP_CONST_PICK_READ_FLOAT: INTERP_TARGET(FOP_CONST_PICK_READ_FLOAT)
-         FLOAT_PUSH(floats[words[ip]]);
-         PICK_VARIABLE(words[ip + 2], false);
-         ip += 4;
-         READ_FLOAT_STEP();
-         NEXT_INSTRUCTION;
-      case FOP_CONST_PICK_NEW_READ_FLOAT: INTERP_TARGET(FOP_CONST_PICK_NEW_READ_FLOAT)
-         FLOAT_PUSH(floats[words[ip]]);
-         PICK_VARIABLE(words[ip + 2], true);
-         ip += 4;
-         READ_FLOAT_STEP();
-         NEXT_INSTRUCTION;
-      case FOP_WRITE_INT_POP: INTERP_TARGET(FOP_WRITE_INT_POP)
-         WRITE_INT_STEP();
-         --intTop;
-         ++ip;
-         NEXT_INSTRUCTION;
-      case FOP_WRITE_FLOAT_POP: INTERP_TARGET(FOP_WRITE_FLOAT_POP)
-         WRITE_FLOAT_STEP();
-         --floatTop;
-         ++ip;
-         NEXT_INSTRUCTION;
-      case FOP_ADD_WRITE_POP: INTERP_TARGET(FOP_ADD_WRITE_POP)
-         FLOAT_AT(floatTop - 1) = FLOAT_AT(floatTop) + FLOAT_AT(floatTop - 1);
-         goto writeFloatPop;
-      case FOP_SUB_WRITE_POP: INTERP_TARGET(FOP_SUB_WRITE_POP)
-         FLOAT_AT(floatTop - 1) = FLOAT_AT(floatTop) - FLOAT_AT(floatTop - 1);
-         goto writeFloatPop;
-      case FOP_MUL_WRITE_POP: INTERP_TARGET(FOP_MUL_WRITE_POP)
-         FLOAT_AT(floatTop - 1) = FLOAT_AT(floatTop) * FLOAT_AT(floatTop - 1);
-         goto writeFloatPop;
-      case FOP_DIV_WRITE_POP: INTERP_TARGET(FOP_DIV_WRITE_POP)
-         FLOAT_AT(floatTop - 1) = FLOAT_AT(floatTop) / FLOAT_AT(floatTop - 1);
-      writeFloatPop:
-         --floatTop;
-         WRITE_FLOAT_STEP();
-         --floatTop;
-         ip += 2;
-         NEXT_INSTRUCTION;
-      case FOP_EQ_JUMP: INTERP_TARGET(FOP_EQ_JUMP)
-         FLOAT_COMPARE_JUMP(==);
-      case FOP_GT_JUMP: INTERP_TARGET(FOP_GT_JUMP)
-         FLOAT_COMPARE_JUMP(>);
-      case FOP_GE_JUMP: INTERP_TARGET(FOP_GE_JUMP)
-         FLOAT_COMPARE_JUMP(>=);
-      case FOP_LT_JUMP: INTERP_TARGET(FOP_LT_JUMP)
-         FLOAT_COMPARE_JUMP(<);
-      case FOP_LE_JUMP: INTERP_TARGET(FOP_LE_JUMP)
-         FLOAT_COMPARE_JUMP(<=);
-      case FOP_NE_JUMP: INTERP_TARGET(FOP_NE_JUMP)
-         FLOAT_COMPARE_JUMP(!=);
-      case FOP_PICK_OBJECT: INTERP_TARGET(FOP_PICK_OBJECT)
-         PICK_OBJECT_STEP(words[ip]);
-         ip += 3;
-         NEXT_INSTRUCTION;
-      case FOP_OBJECT_FIELD_READ_INT: INTERP_TARGET(FOP_OBJECT_FIELD_READ_INT)
-         PICK_OBJECT_STEP(words[ip]);
-         curField = idents[words[ip + 4]];
-         gFieldIndex.clear();
-         ip += 6;
-         FIELD_READ_INT_STEP();
-         NEXT_INSTRUCTION;
-      case FOP_OBJECT_FIELD_READ_FLOAT: INTERP_TARGET(FOP_OBJECT_FIELD_READ_FLOAT)
-         PICK_OBJECT_STEP(words[ip]);
-         curField = idents[words[ip + 4]];
-         gFieldIndex.clear();
-         ip += 6;
-         FIELD_READ_FLOAT_STEP();
-         NEXT_INSTRUCTION;
-      case FOP_OBJECT_FIELD_READ_TEXT: INTERP_TARGET(FOP_OBJECT_FIELD_READ_TEXT)
-         PICK_OBJECT_STEP(words[ip]);
-         curField = idents[words[ip + 4]];
-         gFieldIndex.clear();
-         ip += 6;
-         FIELD_READ_TEXT_STEP();
-         NEXT_INSTRUCTION;
-      case FOP_VAR_CONST_EXPR_ADD: INTERP_TARGET(FOP_VAR_CONST_EXPR_ADD)
-         VAR_CONST_EXPRESSION(+);
-      case FOP_VAR_CONST_EXPR_SUB: INTERP_TARGET(FOP_VAR_CONST_EXPR_SUB)
-         VAR_CONST_EXPRESSION(-);
-      case FOP_VAR_CONST_EXPR_MUL: INTERP_TARGET(FOP_VAR_CONST_EXPR_MUL)
-         VAR_CONST_EXPRESSION(*);
-      case FOP_VAR_CONST_EXPR_DIV: INTERP_TARGET(FOP_VAR_CONST_EXPR_DIV)
-         VAR_CONST_EXPRESSION(/);
-      case FOP_OBJECT_FIELD_CONST_ADD: INTERP_TARGET(FOP_OBJECT_FIELD_CONST_ADD)
-         OBJECT_FIELD_CONST_UPDATE(+);
-      case FOP_OBJECT_FIELD_CONST_SUB: INTERP_TARGET(FOP_OBJECT_FIELD_CONST_SUB)
-         OBJECT_FIELD_CONST_UPDATE(-);
-      case FOP_OBJECT_FIELD_CONST_MUL: INTERP_TARGET(FOP_OBJECT_FIELD_CONST_MUL)
-         OBJECT_FIELD_CONST_UPDATE(*);
-      case FOP_OBJECT_FIELD_CONST_DIV: INTERP_TARGET(FOP_OBJECT_FIELD_CONST_DIV)
-         OBJECT_FIELD_CONST_UPDATE(/);
-      case FOP_FLOAT_OBJECT_FIELD_STORE_UNREAD: INTERP_TARGET(FOP_FLOAT_OBJECT_FIELD_STORE_UNREAD)
-      {
-         // Nothing reads the value's text: an object named by its id as a
-         // number takes the number, and an empty text stands in for the
-         // value's as the current text.
-         PICK_VARIABLE(words[ip + 2], false);
-         uint32_t id;
-         if (heldObjectId(gEvalState.selectedVariable, id))
-         {
-            const double value = FLOAT_AT(floatTop--);
-            SYNC_STACKS();
-            curObject = gObjectHooks ? gObjectHooks->lookupObjectById(id) : nullptr;
-            curField = idents[words[ip + 6]];
-            gFieldIndex.clear();
-            ip += 10;
-            char* text = gStringStack.textSpace(1);
-            text[0] = 0;
-            gStringStack.setTextLength(0);
-            if (curObject)
-               gObjectHooks->setFieldNumber(curObject, curField, value);
-            NEXT_INSTRUCTION;
-         }
-      }
-         [[fallthrough]];
-      case FOP_FLOAT_OBJECT_FIELD_STORE: INTERP_TARGET(FOP_FLOAT_OBJECT_FIELD_STORE)
-         // The value's text is kept while the object is picked, then joined
-         // back as the current text and written.
-         setFloatText(FLOAT_AT(floatTop--));
-         {
-            // An object id held as a number writes no text (see
-            // PICK_OBJECT_STEP), so keeping the value's text and joining
-            // it back would change nothing.
-            PICK_VARIABLE(words[ip + 2], false);
-            SYNC_STACKS();
-            uint32_t id;
-            if (heldObjectId(gEvalState.selectedVariable, id))
-               curObject = gObjectHooks ? gObjectHooks->lookupObjectById(id) : nullptr;
-            else
-            {
-               // The variable is picked already: read its text as the name.
-               gStringStack.keepText();
-               READ_TEXT_STEP();
-               curObject = gObjectHooks ? gObjectHooks->lookupObject(gStringStack.currentText()) : nullptr;
-               gStringStack.joinTextTerminated();
-            }
-         }
-         curField = idents[words[ip + 6]];
-         gFieldIndex.clear();
-         ip += 10;
-         FIELD_WRITE_TEXT_STEP();
-         NEXT_INSTRUCTION;
-      case FOP_FIELD_READ_INT: INTERP_TARGET(FOP_FIELD_READ_INT)
-         curField = idents[words[ip]];
-         gFieldIndex.clear();
-         ip += 2;
-         FIELD_READ_INT_STEP();
-         NEXT_INSTRUCTION;
-      case FOP_FIELD_READ_FLOAT: INTERP_TARGET(FOP_FIELD_READ_FLOAT)
-         curField = idents[words[ip]];
-         gFieldIndex.clear();
-         ip += 2;
-         FIELD_READ_FLOAT_STEP();
-         NEXT_INSTRUCTION;
-      case FOP_FIELD_READ_TEXT: INTERP_TARGET(FOP_FIELD_READ_TEXT)
-         curField = idents[words[ip]];
-         gFieldIndex.clear();
-         ip += 2;
-         FIELD_READ_TEXT_STEP();
-         NEXT_INSTRUCTION;
-      case FOP_FIELD_STORE_KEPT: INTERP_TARGET(FOP_FIELD_STORE_KEPT)
-         curField = idents[words[ip]];
-         gFieldIndex.clear();
-         ip += 4;
-         gStringStack.joinTextTerminated();
-         FIELD_WRITE_TEXT_STEP();
-         NEXT_INSTRUCTION;
-      case FOP_FLOAT_ARG: INTERP_TARGET(FOP_FLOAT_ARG)
-      {
-         // A whole value's text is an integer's: written only if needed.
-         const double value = FLOAT_AT(floatTop--);
-         int32_t whole;
-         if (wholeNumber(value, whole))
-            gStringStack.pushIntArgument(whole);
-         else
-         {
-            setOtherFloatText(value);
-            gStringStack.pushArgument();
-         }
-         ++ip;
-         NEXT_INSTRUCTION;
-      }
-      case FOP_INT_ARG: INTERP_TARGET(FOP_INT_ARG)
-         gStringStack.pushIntArgument(static_cast<int32_t>(INT_AT(intTop--)));
-         ++ip;
-         NEXT_INSTRUCTION;
-      case FOP_VAR_CONST_EQ_JUMP: INTERP_TARGET(FOP_VAR_CONST_EQ_JUMP)
-         VAR_CONST_COMPARE_JUMP(==);
-      case FOP_VAR_CONST_GT_JUMP: INTERP_TARGET(FOP_VAR_CONST_GT_JUMP)
-         VAR_CONST_COMPARE_JUMP(>);
-      case FOP_VAR_CONST_GE_JUMP: INTERP_TARGET(FOP_VAR_CONST_GE_JUMP)
-         VAR_CONST_COMPARE_JUMP(>=);
-      case FOP_VAR_CONST_LT_JUMP: INTERP_TARGET(FOP_VAR_CONST_LT_JUMP)
-         VAR_CONST_COMPARE_JUMP(<);
-      case FOP_VAR_CONST_LE_JUMP: INTERP_TARGET(FOP_VAR_CONST_LE_JUMP)
-         VAR_CONST_COMPARE_JUMP(<=);
-      case FOP_VAR_CONST_NE_JUMP: INTERP_TARGET(FOP_VAR_CONST_NE_JUMP)
-         VAR_CONST_COMPARE_JUMP(!=);
-      case FOP_VAR_CONST_ADD: INTERP_TARGET(FOP_VAR_CONST_ADD)
-         VAR_CONST_UPDATE(+);
-      case FOP_VAR_CONST_SUB: INTERP_TARGET(FOP_VAR_CONST_SUB)
-         VAR_CONST_UPDATE(-);
-      case FOP_VAR_CONST_MUL: INTERP_TARGET(FOP_VAR_CONST_MUL)
-         VAR_CONST_UPDATE(*);
-      case FOP_VAR_CONST_DIV: INTERP_TARGET(FOP_VAR_CONST_DIV)
-         VAR_CONST_UPDATE(/);
-      case FOP_VAR_CONST_ADD_EQ_JUMP: INTERP_TARGET(FOP_VAR_CONST_ADD_EQ_JUMP)
-         VAR_CONST_UPDATE_COMPARE_JUMP(+, ==);
-      case FOP_VAR_CONST_ADD_GT_JUMP: INTERP_TARGET(FOP_VAR_CONST_ADD_GT_JUMP)
-         VAR_CONST_UPDATE_COMPARE_JUMP(+, >);
-      case FOP_VAR_CONST_ADD_GE_JUMP: INTERP_TARGET(FOP_VAR_CONST_ADD_GE_JUMP)
-         VAR_CONST_UPDATE_COMPARE_JUMP(+, >=);
-      case FOP_VAR_CONST_ADD_LT_JUMP: INTERP_TARGET(FOP_VAR_CONST_ADD_LT_JUMP)
-         VAR_CONST_UPDATE_COMPARE_JUMP(+, <);
-      case FOP_VAR_CONST_ADD_LE_JUMP: INTERP_TARGET(FOP_VAR_CONST_ADD_LE_JUMP)
-         VAR_CONST_UPDATE_COMPARE_JUMP(+, <=);
-      case FOP_VAR_CONST_ADD_NE_JUMP: INTERP_TARGET(FOP_VAR_CONST_ADD_NE_JUMP)
-         VAR_CONST_UPDATE_COMPARE_JUMP(+, !=);
-      case FOP_VAR_CONST_SUB_EQ_JUMP: INTERP_TARGET(FOP_VAR_CONST_SUB_EQ_JUMP)
-         VAR_CONST_UPDATE_COMPARE_JUMP(-, ==);
-      case FOP_VAR_CONST_SUB_GT_JUMP: INTERP_TARGET(FOP_VAR_CONST_SUB_GT_JUMP)
-         VAR_CONST_UPDATE_COMPARE_JUMP(-, >);
-      case FOP_VAR_CONST_SUB_GE_JUMP: INTERP_TARGET(FOP_VAR_CONST_SUB_GE_JUMP)
-         VAR_CONST_UPDATE_COMPARE_JUMP(-, >=);
-      case FOP_VAR_CONST_SUB_LT_JUMP: INTERP_TARGET(FOP_VAR_CONST_SUB_LT_JUMP)
-         VAR_CONST_UPDATE_COMPARE_JUMP(-, <);
-      case FOP_VAR_CONST_SUB_LE_JUMP: INTERP_TARGET(FOP_VAR_CONST_SUB_LE_JUMP)
-         VAR_CONST_UPDATE_COMPARE_JUMP(-, <=);
-      case FOP_VAR_CONST_SUB_NE_JUMP: INTERP_TARGET(FOP_VAR_CONST_SUB_NE_JUMP)
-         VAR_CONST_UPDATE_COMPARE_JUMP(-, !=);
-
-      case OP_TEXT_TO_INT: INTERP_TARGET(OP_TEXT_TO_INT)
-      {
-         int32_t tagged;
-         INT_PUSH(static_cast<uint32_t>(gStringStack.intTag(tagged) ? tagged
-                                                                     : StrConvert::toInt(gStringStack.currentText())));
-         NEXT_INSTRUCTION;
-      }
-      case OP_TEXT_TO_FLOAT: INTERP_TARGET(OP_TEXT_TO_FLOAT)
-      {
-         double tagged;
-         FLOAT_PUSH(gStringStack.numberTag(tagged) ? tagged : StrConvert::toFloat(gStringStack.currentText()));
-         NEXT_INSTRUCTION;
-      }
-      case OP_TEXT_DISCARD: INTERP_TARGET(OP_TEXT_DISCARD)
-         NEXT_INSTRUCTION;
-      case OP_FLOAT_TO_INT: INTERP_TARGET(OP_FLOAT_TO_INT)
-      {
-         const double value = FLOAT_AT(floatTop--);
-         INT_PUSH(wordFromFloat(value));
-         NEXT_INSTRUCTION;
-      }
-      case OP_FLOAT_TO_TEXT: INTERP_TARGET(OP_FLOAT_TO_TEXT)
-         setFloatText(FLOAT_AT(floatTop--));
-         NEXT_INSTRUCTION;
-      case OP_FLOAT_DISCARD: INTERP_TARGET(OP_FLOAT_DISCARD)
-         --floatTop;
-         NEXT_INSTRUCTION;
-      case OP_INT_TO_FLOAT: INTERP_TARGET(OP_INT_TO_FLOAT)
-      {
-         const uint32_t value = INT_AT(intTop--);
-         FLOAT_PUSH(floatFromWord(value));
-         NEXT_INSTRUCTION;
-      }
-      case OP_INT_TO_TEXT: INTERP_TARGET(OP_INT_TO_TEXT)
-         setIntText(INT_AT(intTop--));
-         NEXT_INSTRUCTION;
-      case OP_INT_DISCARD: INTERP_TARGET(OP_INT_DISCARD)
-         --intTop;
-         NEXT_INSTRUCTION;
-
-      case OP_CONST_INT: INTERP_TARGET(OP_CONST_INT)
-         INT_PUSH(words[ip++]);
-         NEXT_INSTRUCTION;
-      case OP_CONST_FLOAT: INTERP_TARGET(OP_CONST_FLOAT)
-         FLOAT_PUSH(floats[words[ip++]]);
-         NEXT_INSTRUCTION;
-      case OP_CONST_TAGGED: INTERP_TARGET(OP_CONST_TAGGED)
-         if (gTaggedStringAdder)
-         {
-            SYNC_STACKS();
-            tagLiteral(strings, argv ? functionStrings.size() : globalStrings.size(), words[ip]);
-            words[ip - 1] = OP_CONST_TEXT;
-         }
-         [[fallthrough]];
-      case OP_CONST_TEXT: INTERP_TARGET(OP_CONST_TEXT)
-         gStringStack.setText(strings + words[ip++]);
-         NEXT_INSTRUCTION;
-      case OP_CONST_NAME: INTERP_TARGET(OP_CONST_NAME)
-         gStringStack.setText(idents[words[ip++]]);
-         NEXT_INSTRUCTION;
-
-      case OP_CALL_UNBOUND: INTERP_TARGET(OP_CALL_UNBOUND)
+      if (!noCalls)
       {
          InternedString fnName = idents[words[ip]];
          InternedString fnNamespace = idents[words[ip + 1]];
-         ConsoleNamespace* ns = fnNamespace ? ConsoleNamespace::find(fnNamespace) : ConsoleNamespace::global();
-         NamespaceEntry* entry = ns->lookup(fnName);
-         if (!entry)
-         {
-            Con::warn("%s: Unable to find function %s%s%s", getFileLine(ip - 1), fnNamespace ? fnNamespace : "",
-                      fnNamespace ? "::" : "", fnName);
-            ip += 3;
-            takeArguments(fnName);
-            gStringStack.setText(kEmpty);
-            NEXT_INSTRUCTION;
-         }
-         // Bind the call site: later lookups (and package changes) no
-         // longer redirect it.
-         bindCallSite(ip - 1, entry);
-         [[fallthrough]];
+         InternedString fnPackage = idents[words[ip + 2]];
+         const bool hasBody = words[ip + 3] != 0;
+         ConsoleNamespace::suspendPackages();
+         ConsoleNamespace* ns = ConsoleNamespace::find(fnNamespace, fnPackage);
+         ns->addScriptFunction(fnName, this, hasBody ? ip : 0);
+         ConsoleNamespace::resumePackages();
       }
-      case OP_CALL_BOUND: INTERP_TARGET(OP_CALL_BOUND)
+      ip = words[ip + 4];
+      NEXT_INSTRUCTION;
+   }
+
+   INTERP_TARGET(OP_OBJECT_BEGIN)
+   {
+      const uint32_t at = ip - 1;
+      InternedString parentName = idents[words[ip]];
+      const bool isDataBlock = words[ip + 1] != 0;
+      failJump = words[ip + 2];
+      ip += 3;
+      if (noCalls)
       {
-         const uint32_t at = ip - 1;
-         if (frame)
-         {
-            frame->codeBlock = this;
-            frame->ip = at;
-         }
-         InternedString fnName = idents[words[ip]];
-         const uint32_t operand = words[ip + 1];
-         const uint32_t kind = words[ip + 2];
-         ip += 3;
-         // A script function called by name reads its integer arguments
-         // from their tags (a traced call prints their texts).
-         NamespaceEntry* entry = kind == CALL_FUNCTION ? boundCalls[operand] : nullptr;
-         const Arguments args = entry && entry->kind == NamespaceEntry::ScriptFunction && !gEvalState.tracing
-                                   ? takeNumericArguments(fnName)
-                                   : takeArguments(fnName);
-         const uint32_t callArgc = args.argc;
-         const char** const callArgv = args.argv;
+         // Close the argument frame the statement opened.
+         takeArguments(kEmpty);
+         ip = failJump;
+         NEXT_INSTRUCTION;
+      }
+      SYNC_STACKS();
+      const NewObject begun = beginObject(at, parentName, isDataBlock);
+      newObject = begun.object;
+      newObjectIsDataBlock = isDataBlock;
+      gEvalState.selectedVariable = nullptr; // scripts may have run (see calls)
+      if (begun.failed)
+      {
+         newObject = nullptr;
+         ip = failJump;
+      }
+      NEXT_INSTRUCTION;
+   }
 
-         SimObject* savedThis = gEvalState.thisObject;
-         SimObject* target = nullptr;
-         if (kind == CALL_METHOD)
-         {
-            const char* objectText = callArgc > 1 ? callArgv[1] : kEmpty;
-            target = gObjectHooks ? gObjectHooks->lookupObject(objectText) : nullptr;
-            if (!target)
-            {
-               Con::warn("%s: Unable to find object: '%s' attempting to call function '%s'", getFileLine(at),
-                         objectText, fnName);
-               gStringStack.setText(kEmpty);
-               NEXT_INSTRUCTION;
-            }
-            gEvalState.thisObject = target;
-            ConsoleNamespace* ns = gObjectHooks->getNamespace(target);
-            entry = ns ? ns->lookup(fnName) : nullptr;
-         }
-         else if (kind != CALL_FUNCTION && thisNamespace && thisNamespace->parent)
-            entry = thisNamespace->parent->lookup(fnName);
+   INTERP_TARGET(OP_OBJECT_REGISTER)
+   {
+      const uint32_t at = ip - 1;
+      const bool atRoot = words[ip++] != 0;
+      SYNC_STACKS();
+      const bool registered = registerObject(at, newObject, newObjectIsDataBlock, atRoot, INT_AT(intTop));
+      // onAdd and friends ran scripts (see calls).
+      gEvalState.selectedVariable = nullptr;
+      curObject = nullptr;
+      if (!registered)
+      {
+         newObject = nullptr;
+         if (failJump == kNoFailJump)
+            goto leave;
+         ip = failJump;
+         NEXT_INSTRUCTION;
+      }
+      const uint32_t id = gObjectHooks->getId(newObject);
+      if (atRoot)
+         INT_AT(intTop) = id;
+      else
+         INT_PUSH(id);
+      NEXT_INSTRUCTION;
+   }
 
-         if (!entry || noCalls)
-         {
-            if (!noCalls)
-               reportUnknownCommand(at, fnName, target);
-            gStringStack.setText(kEmpty);
-            gEvalState.thisObject = savedThis;
-            NEXT_INSTRUCTION;
-         }
+   INTERP_TARGET(OP_OBJECT_END)
+      if (!words[ip++])
+         --intTop;
+      NEXT_INSTRUCTION;
 
+   INTERP_TARGET(OP_JUMP_IF_FLOAT_ZERO)
+      if (FLOAT_AT(floatTop--) == 0.0)
+         ip = words[ip];
+      else
+         ++ip;
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_JUMP_IF_ZERO)
+      if (INT_AT(intTop--) == 0)
+         ip = words[ip];
+      else
+         ++ip;
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_JUMP_IF_FLOAT_NONZERO)
+      if (FLOAT_AT(floatTop--) != 0.0)
+         ip = words[ip];
+      else
+         ++ip;
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_JUMP_IF_NONZERO)
+      if (INT_AT(intTop--) != 0)
+         ip = words[ip];
+      else
+         ++ip;
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_JUMP_IF_ZERO_KEEP)
+      if (INT_AT(intTop) == 0)
+         ip = words[ip];
+      else
+      {
+         --intTop;
+         ++ip;
+      }
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_JUMP_IF_NONZERO_KEEP)
+      if (INT_AT(intTop) != 0)
+         ip = words[ip];
+      else
+      {
+         --intTop;
+         ++ip;
+      }
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_JUMP)
+      ip = words[ip];
+      NEXT_INSTRUCTION;
+
+   INTERP_TARGET(OP_RETURN)
+      goto leave;
+   INTERP_TARGET(FOP_FLOAT_RETURN)
+   {
+      const double value = FLOAT_AT(floatTop--);
+      int32_t whole;
+      if (numberWanted && wholeNumber(value, whole) && !gEvalState.tracing)
+         RETURN_NUMBER(whole);
+      setFloatText(value);
+      goto leave;
+   }
+   INTERP_TARGET(FOP_PICK_TEXT_RETURN)
+   {
+      PICK_VARIABLE(words[ip], false);
+      int32_t whole;
+      if (numberWanted && !gEvalState.tracing && wholeVariable(gEvalState.selectedVariable, whole))
+         RETURN_NUMBER(whole);
+      READ_TEXT_STEP();
+      goto leave;
+   }
+
+   INTERP_TARGET(OP_FLOAT_EQ)
+   INTERP_TARGET(OP_FLOAT_GT)
+   INTERP_TARGET(OP_FLOAT_GE)
+   INTERP_TARGET(OP_FLOAT_LT)
+   INTERP_TARGET(OP_FLOAT_LE)
+   INTERP_TARGET(OP_FLOAT_NE)
+   {
+      const double a = FLOAT_AT(floatTop);
+      const double b = FLOAT_AT(floatTop - 1);
+      floatTop -= 2;
+      bool r;
+      switch (instruction)
+      {
+      case OP_FLOAT_EQ: r = a == b; break;
+      case OP_FLOAT_GT: r = a > b; break;
+      case OP_FLOAT_GE: r = a >= b; break;
+      case OP_FLOAT_LT: r = a < b; break;
+      case OP_FLOAT_LE: r = a <= b; break;
+      default: r = a != b; break;
+      }
+      INT_PUSH(r ? 1u : 0u);
+      NEXT_INSTRUCTION;
+   }
+
+   INTERP_TARGET(OP_INT_XOR)
+      INT_AT(intTop - 1) = INT_AT(intTop) ^ INT_AT(intTop - 1);
+      --intTop;
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_INT_MOD)
+   {
+      const uint32_t left = INT_AT(intTop);
+      const uint32_t right = INT_AT(intTop - 1);
+      // A zero divisor would trap: the result is defined as 0.
+      INT_AT(intTop - 1) = right ? left % right : 0;
+      --intTop;
+      NEXT_INSTRUCTION;
+   }
+   INTERP_TARGET(OP_INT_AND)
+      INT_AT(intTop - 1) = INT_AT(intTop) & INT_AT(intTop - 1);
+      --intTop;
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_INT_OR)
+      INT_AT(intTop - 1) = INT_AT(intTop) | INT_AT(intTop - 1);
+      --intTop;
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_INT_NOT)
+      INT_AT(intTop) = INT_AT(intTop) == 0 ? 1 : 0;
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_FLOAT_NOT)
+   {
+      const double value = FLOAT_AT(floatTop--);
+      INT_PUSH(value == 0.0 ? 1u : 0u);
+      NEXT_INSTRUCTION;
+   }
+   INTERP_TARGET(OP_INT_COMPLEMENT)
+      INT_AT(intTop) = ~INT_AT(intTop);
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_INT_SHIFT_RIGHT)
+      INT_AT(intTop - 1) = INT_AT(intTop) >> (INT_AT(intTop - 1) & 31);
+      --intTop;
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_INT_SHIFT_LEFT)
+      INT_AT(intTop - 1) = INT_AT(intTop) << (INT_AT(intTop - 1) & 31);
+      --intTop;
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_LOGICAL_AND)
+      INT_AT(intTop - 1) = (INT_AT(intTop) && INT_AT(intTop - 1)) ? 1 : 0;
+      --intTop;
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_LOGICAL_OR)
+      INT_AT(intTop - 1) = (INT_AT(intTop) || INT_AT(intTop - 1)) ? 1 : 0;
+      --intTop;
+      NEXT_INSTRUCTION;
+
+   INTERP_TARGET(OP_FLOAT_ADD)
+      FLOAT_AT(floatTop - 1) = FLOAT_AT(floatTop) + FLOAT_AT(floatTop - 1);
+      --floatTop;
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_FLOAT_SUB)
+      FLOAT_AT(floatTop - 1) = FLOAT_AT(floatTop) - FLOAT_AT(floatTop - 1);
+      --floatTop;
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_FLOAT_MUL)
+      FLOAT_AT(floatTop - 1) = FLOAT_AT(floatTop) * FLOAT_AT(floatTop - 1);
+      --floatTop;
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_FLOAT_DIV)
+      FLOAT_AT(floatTop - 1) = FLOAT_AT(floatTop) / FLOAT_AT(floatTop - 1);
+      --floatTop;
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_FLOAT_NEG)
+      FLOAT_AT(floatTop) = -FLOAT_AT(floatTop);
+      NEXT_INSTRUCTION;
+
+   INTERP_TARGET(OP_VAR_PICK)
+   INTERP_TARGET(OP_VAR_PICK_NEW)
+      PICK_VARIABLE(words[ip], instruction == OP_VAR_PICK_NEW);
+      ++ip;
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_VAR_PICK_INDEXED)
+      gEvalState.setCurVarName(intern(gStringStack.currentText()));
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_VAR_PICK_INDEXED_NEW)
+      gEvalState.setCurVarNameCreate(intern(gStringStack.currentText()));
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_VAR_READ_INT)
+      READ_INT_STEP();
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_VAR_READ_FLOAT)
+      READ_FLOAT_STEP();
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_VAR_READ_TEXT)
+      READ_TEXT_STEP();
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_VAR_WRITE_INT)
+      WRITE_INT_STEP();
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_VAR_WRITE_FLOAT)
+      WRITE_FLOAT_STEP();
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_VAR_WRITE_TEXT)
+      gEvalState.setStringVariable(gStringStack.currentText());
+      NEXT_INSTRUCTION;
+
+   INTERP_TARGET(OP_OBJ_PICK)
+      SYNC_STACKS();
+      curObject = gObjectHooks ? gObjectHooks->lookupObject(gStringStack.currentText()) : nullptr;
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_OBJ_PICK_NEW)
+      curObject = newObject;
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_FIELD_PICK)
+      curField = idents[words[ip++]];
+      gFieldIndex.clear();
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_FIELD_PICK_INDEXED)
+      gFieldIndex.assign(gStringStack.currentText());
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_FIELD_READ_INT)
+      FIELD_READ_INT_STEP();
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_FIELD_READ_FLOAT)
+      FIELD_READ_FLOAT_STEP();
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_FIELD_READ_TEXT)
+      FIELD_READ_TEXT_STEP();
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_FIELD_WRITE_INT)
+      setIntText(INT_AT(intTop));
+      FIELD_WRITE_TEXT_STEP();
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_FIELD_WRITE_FLOAT)
+      setFloatText(FLOAT_AT(floatTop));
+      FIELD_WRITE_TEXT_STEP();
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_FIELD_WRITE_TEXT)
+      FIELD_WRITE_TEXT_STEP();
+      NEXT_INSTRUCTION;
+
+   // ---- fused instructions: each does exactly what its sequence does ----
+   INTERP_TARGET(FOP_PICK_READ_INT)
+      PICK_VARIABLE(words[ip], false);
+      ip += 2;
+      READ_INT_STEP();
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(FOP_PICK_READ_FLOAT)
+      PICK_VARIABLE(words[ip], false);
+      ip += 2;
+      READ_FLOAT_STEP();
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(FOP_PICK_READ_TEXT)
+      PICK_VARIABLE(words[ip], false);
+      ip += 2;
+      READ_TEXT_STEP();
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(FOP_PICK_NEW_READ_INT)
+      PICK_VARIABLE(words[ip], true);
+      ip += 2;
+      READ_INT_STEP();
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(FOP_VAR_VAR_ADD)
+      VAR_VAR_UPDATE(+);
+   INTERP_TARGET(FOP_VAR_VAR_SUB)
+      VAR_VAR_UPDATE(-);
+   INTERP_TARGET(FOP_VAR_VAR_MUL)
+      VAR_VAR_UPDATE(*);
+   INTERP_TARGET(FOP_VAR_VAR_DIV)
+      VAR_VAR_UPDATE(/);
+   INTERP_TARGET(FOP_PICK_NEW_READ_FLOAT)
+      PICK_VARIABLE(words[ip], true);
+      ip += 2;
+      READ_FLOAT_STEP();
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(FOP_CONST_PICK_READ_FLOAT)
+      FLOAT_PUSH(floats[words[ip]]);
+      PICK_VARIABLE(words[ip + 2], false);
+      ip += 4;
+      READ_FLOAT_STEP();
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(FOP_CONST_PICK_NEW_READ_FLOAT)
+      FLOAT_PUSH(floats[words[ip]]);
+      PICK_VARIABLE(words[ip + 2], true);
+      ip += 4;
+      READ_FLOAT_STEP();
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(FOP_WRITE_INT_POP)
+      WRITE_INT_STEP();
+      --intTop;
+      ++ip;
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(FOP_WRITE_FLOAT_POP)
+      WRITE_FLOAT_STEP();
+      --floatTop;
+      ++ip;
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(FOP_ADD_WRITE_POP)
+      FLOAT_AT(floatTop - 1) = FLOAT_AT(floatTop) + FLOAT_AT(floatTop - 1);
+      goto writeFloatPop;
+   INTERP_TARGET(FOP_SUB_WRITE_POP)
+      FLOAT_AT(floatTop - 1) = FLOAT_AT(floatTop) - FLOAT_AT(floatTop - 1);
+      goto writeFloatPop;
+   INTERP_TARGET(FOP_MUL_WRITE_POP)
+      FLOAT_AT(floatTop - 1) = FLOAT_AT(floatTop) * FLOAT_AT(floatTop - 1);
+      goto writeFloatPop;
+   INTERP_TARGET(FOP_DIV_WRITE_POP)
+      FLOAT_AT(floatTop - 1) = FLOAT_AT(floatTop) / FLOAT_AT(floatTop - 1);
+   writeFloatPop:
+      --floatTop;
+      WRITE_FLOAT_STEP();
+      --floatTop;
+      ip += 2;
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(FOP_EQ_JUMP)
+      FLOAT_COMPARE_JUMP(==);
+   INTERP_TARGET(FOP_GT_JUMP)
+      FLOAT_COMPARE_JUMP(>);
+   INTERP_TARGET(FOP_GE_JUMP)
+      FLOAT_COMPARE_JUMP(>=);
+   INTERP_TARGET(FOP_LT_JUMP)
+      FLOAT_COMPARE_JUMP(<);
+   INTERP_TARGET(FOP_LE_JUMP)
+      FLOAT_COMPARE_JUMP(<=);
+   INTERP_TARGET(FOP_NE_JUMP)
+      FLOAT_COMPARE_JUMP(!=);
+   INTERP_TARGET(FOP_PICK_OBJECT)
+      PICK_OBJECT_STEP(words[ip]);
+      ip += 3;
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(FOP_OBJECT_FIELD_READ_INT)
+      PICK_OBJECT_STEP(words[ip]);
+      curField = idents[words[ip + 4]];
+      gFieldIndex.clear();
+      ip += 6;
+      FIELD_READ_INT_STEP();
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(FOP_OBJECT_FIELD_READ_FLOAT)
+      PICK_OBJECT_STEP(words[ip]);
+      curField = idents[words[ip + 4]];
+      gFieldIndex.clear();
+      ip += 6;
+      FIELD_READ_FLOAT_STEP();
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(FOP_OBJECT_FIELD_READ_TEXT)
+      PICK_OBJECT_STEP(words[ip]);
+      curField = idents[words[ip + 4]];
+      gFieldIndex.clear();
+      ip += 6;
+      FIELD_READ_TEXT_STEP();
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(FOP_VAR_CONST_EXPR_ADD)
+      VAR_CONST_EXPRESSION(+);
+   INTERP_TARGET(FOP_VAR_CONST_EXPR_SUB)
+      VAR_CONST_EXPRESSION(-);
+   INTERP_TARGET(FOP_VAR_CONST_EXPR_MUL)
+      VAR_CONST_EXPRESSION(*);
+   INTERP_TARGET(FOP_VAR_CONST_EXPR_DIV)
+      VAR_CONST_EXPRESSION(/);
+   INTERP_TARGET(FOP_OBJECT_FIELD_CONST_ADD)
+      OBJECT_FIELD_CONST_UPDATE(+);
+   INTERP_TARGET(FOP_OBJECT_FIELD_CONST_SUB)
+      OBJECT_FIELD_CONST_UPDATE(-);
+   INTERP_TARGET(FOP_OBJECT_FIELD_CONST_MUL)
+      OBJECT_FIELD_CONST_UPDATE(*);
+   INTERP_TARGET(FOP_OBJECT_FIELD_CONST_DIV)
+      OBJECT_FIELD_CONST_UPDATE(/);
+   INTERP_TARGET(FOP_FLOAT_OBJECT_FIELD_STORE_UNREAD)
+   {
+      // Nothing reads the value's text: an object named by its id as a
+      // number takes the number, and an empty text stands in for the
+      // value's as the current text.
+      PICK_VARIABLE(words[ip + 2], false);
+      uint32_t id;
+      if (heldObjectId(gEvalState.selectedVariable, id))
+      {
+         const double value = FLOAT_AT(floatTop--);
          SYNC_STACKS();
-         if (entry->kind == NamespaceEntry::ScriptFunction)
-         {
-            const char* result = kEmpty;
-            // A result used as a number is converted here, from its tag when
-            // it has one, saving a dispatch per call.
-            const uint32_t next = words[ip];
-            if (entry->codeBlock && entry->functionOffset)
-            {
-               gNumberWanted = next == OP_TEXT_TO_FLOAT || next == OP_TEXT_TO_INT;
-               result = entry->codeBlock->exec(entry->functionOffset, fnName, entry->ns, callArgc, callArgv, false,
-                                               entry->packageName);
-            }
-            if (gNumberReturned)
-            {
-               gNumberReturned = false;
-               ++ip;
-               if (next == OP_TEXT_TO_FLOAT)
-                  FLOAT_PUSH(static_cast<double>(gReturnedNumber));
-               else
-                  INT_PUSH(static_cast<uint32_t>(gReturnedNumber));
-               goto callDone;
-            }
-            // The callee's result normally is the current string already.
-            if (result != gStringStack.currentText())
-               gStringStack.setText(result);
-            if (next == OP_TEXT_TO_FLOAT)
-            {
-               ++ip;
-               double tagged;
-               FLOAT_PUSH(gStringStack.numberTag(tagged) ? tagged : StrConvert::toFloat(gStringStack.currentText()));
-            }
-            else if (next == OP_TEXT_TO_INT)
-            {
-               ++ip;
-               int32_t tagged;
-               INT_PUSH(static_cast<uint32_t>(gStringStack.intTag(tagged) ? tagged
-                                                                           : StrConvert::toInt(gStringStack.currentText())));
-            }
-         }
-         else
-         {
-            const CommandResult r = callCommand(entry, this, at, callArgc, callArgv);
-            const uint32_t next = words[ip];
-            switch (r.kind)
-            {
-            case CommandResult::Text:
-               gStringStack.setText(r.text);
-               break;
-            case CommandResult::Int:
-            case CommandResult::Bool:
-               if (next == OP_TEXT_TO_INT)
-               {
-                  ++ip;
-                  INT_PUSH(r.intValue);
-               }
-               else if (next == OP_TEXT_TO_FLOAT)
-               {
-                  ++ip;
-                  FLOAT_PUSH(static_cast<double>(static_cast<int32_t>(r.intValue)));
-               }
-               else if (next == OP_TEXT_DISCARD)
-                  ++ip;
-               else
-                  setIntText(r.intValue);
-               break;
-            case CommandResult::Float:
-               if (next == OP_TEXT_TO_INT)
-               {
-                  ++ip;
-                  INT_PUSH(wordFromFloat(r.floatValue));
-               }
-               else if (next == OP_TEXT_TO_FLOAT)
-               {
-                  ++ip;
-                  FLOAT_PUSH(r.floatValue);
-               }
-               else if (next == OP_TEXT_DISCARD)
-                  ++ip;
-               else
-                  setFloatText(r.floatValue);
-               break;
-            case CommandResult::Void:
-               if (next != OP_TEXT_DISCARD)
-                  Con::warn("%s: Call to %s in %s uses result of void function call.", getFileLine(at), fnName,
-                            functionName ? functionName : "");
-               gStringStack.setText(kEmpty);
-               break;
-            case CommandResult::None:
-               gStringStack.setText(kEmpty);
-               break;
-            }
-         }
-      callDone:
-         if (kind == CALL_METHOD)
-            gEvalState.thisObject = savedThis;
-         // The call may have freed the frame or object picked before it;
-         // compiled code always picks again after a call.
-         gEvalState.selectedVariable = nullptr;
-         curObject = nullptr;
-         if (gDebugHooks)
-            gDebugHooks->callCompleted();
+         curObject = gObjectHooks ? gObjectHooks->lookupObjectById(id) : nullptr;
+         curField = idents[words[ip + 6]];
+         gFieldIndex.clear();
+         ip += 10;
+         char* text = gStringStack.textSpace(1);
+         text[0] = 0;
+         gStringStack.setTextLength(0);
+         if (curObject)
+            gObjectHooks->setFieldNumber(curObject, curField, value);
          NEXT_INSTRUCTION;
-      }
-
-      case OP_TEXT_KEEP: INTERP_TARGET(OP_TEXT_KEEP)
-         gStringStack.keepText();
-         NEXT_INSTRUCTION;
-      case OP_TEXT_KEEP_WITH_CHAR: INTERP_TARGET(OP_TEXT_KEEP_WITH_CHAR)
-         gStringStack.keepTextWith(static_cast<char>(words[ip++]));
-         NEXT_INSTRUCTION;
-      case OP_TEXT_KEEP_WITH_UNDERSCORE: INTERP_TARGET(OP_TEXT_KEEP_WITH_UNDERSCORE)
-         gStringStack.keepTextWith('_');
-         NEXT_INSTRUCTION;
-      case OP_TEXT_KEEP_TERMINATED: INTERP_TARGET(OP_TEXT_KEEP_TERMINATED)
-         gStringStack.keepTextWith(0);
-         NEXT_INSTRUCTION;
-      case OP_TEXT_JOIN: INTERP_TARGET(OP_TEXT_JOIN)
-         gStringStack.joinText();
-         NEXT_INSTRUCTION;
-      case OP_TEXT_JOIN_TERMINATED: INTERP_TARGET(OP_TEXT_JOIN_TERMINATED)
-         gStringStack.joinTextTerminated();
-         NEXT_INSTRUCTION;
-      case OP_TEXT_EQUAL: INTERP_TARGET(OP_TEXT_EQUAL)
-         INT_PUSH(gStringStack.compareText() ? 1u : 0u);
-         NEXT_INSTRUCTION;
-      case OP_ARG_PUSH: INTERP_TARGET(OP_ARG_PUSH)
-         gStringStack.pushArgument();
-         NEXT_INSTRUCTION;
-      case OP_ARGS_OPEN: INTERP_TARGET(OP_ARGS_OPEN)
-         if (INTERP_UNLIKELY(!gStringStack.openArgumentFrame()))
-         {
-            // Too many nested argument lists: stop this call.
-            gStringStack.unwindTo(entryFrameDepth, entryStartDepth, entryStart);
-            intTop = entryIntTop;
-            floatTop = entryFloatTop;
-            goto leave;
-         }
-         NEXT_INSTRUCTION;
-
-      case OP_BREAKPOINT: INTERP_TARGET(OP_BREAKPOINT)
-      {
-         const BreakLine at = breakLineAt(this, ip - 1);
-         const bool found = at.found;
-         const uint32_t line = at.line;
-         const uint32_t saved = at.savedOpcode;
-         if (saved == OP_BREAKPOINT || (!found && saved == OP_INVALID))
-            goto leave;
-         if (frame)
-         {
-            frame->codeBlock = this;
-            frame->ip = ip - 1;
-            if (found && gDebugHooks)
-            {
-               SYNC_STACKS();
-               gDebugHooks->breakpointReached(this, line);
-               gEvalState.selectedVariable = nullptr;
-               curObject = nullptr;
-            }
-         }
-         instruction = saved;
-         goto dispatch;
-      }
-
-      case OP_UNUSED_2: INTERP_TARGET(OP_UNUSED_2)
-      case OP_UNUSED_3: INTERP_TARGET(OP_UNUSED_3)
-      case OP_UNUSED_72: INTERP_TARGET(OP_UNUSED_72)
-         NEXT_INSTRUCTION;
-
-      default: INTERP_TARGET(OP_INVALID)
-         // OP_INVALID and anything above it leave the call.
-         goto leave;
       }
    }
+   // Otherwise on as the plain store.
+   INTERP_TARGET(FOP_FLOAT_OBJECT_FIELD_STORE)
+      // The value's text is kept while the object is picked, then joined
+      // back as the current text and written.
+      setFloatText(FLOAT_AT(floatTop--));
+      {
+         // An object id held as a number writes no text (see
+         // PICK_OBJECT_STEP), so keeping the value's text and joining
+         // it back would change nothing.
+         PICK_VARIABLE(words[ip + 2], false);
+         SYNC_STACKS();
+         uint32_t id;
+         if (heldObjectId(gEvalState.selectedVariable, id))
+            curObject = gObjectHooks ? gObjectHooks->lookupObjectById(id) : nullptr;
+         else
+         {
+            // The variable is picked already: read its text as the name.
+            gStringStack.keepText();
+            READ_TEXT_STEP();
+            curObject = gObjectHooks ? gObjectHooks->lookupObject(gStringStack.currentText()) : nullptr;
+            gStringStack.joinTextTerminated();
+         }
+      }
+      curField = idents[words[ip + 6]];
+      gFieldIndex.clear();
+      ip += 10;
+      FIELD_WRITE_TEXT_STEP();
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(FOP_FIELD_READ_INT)
+      curField = idents[words[ip]];
+      gFieldIndex.clear();
+      ip += 2;
+      FIELD_READ_INT_STEP();
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(FOP_FIELD_READ_FLOAT)
+      curField = idents[words[ip]];
+      gFieldIndex.clear();
+      ip += 2;
+      FIELD_READ_FLOAT_STEP();
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(FOP_FIELD_READ_TEXT)
+      curField = idents[words[ip]];
+      gFieldIndex.clear();
+      ip += 2;
+      FIELD_READ_TEXT_STEP();
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(FOP_FIELD_STORE_KEPT)
+      curField = idents[words[ip]];
+      gFieldIndex.clear();
+      ip += 4;
+      gStringStack.joinTextTerminated();
+      FIELD_WRITE_TEXT_STEP();
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(FOP_FLOAT_ARG)
+   {
+      // A whole value's text is an integer's: written only if needed.
+      const double value = FLOAT_AT(floatTop--);
+      int32_t whole;
+      if (wholeNumber(value, whole))
+         gStringStack.pushIntArgument(whole);
+      else
+      {
+         setOtherFloatText(value);
+         gStringStack.pushArgument();
+      }
+      ++ip;
+      NEXT_INSTRUCTION;
+   }
+   INTERP_TARGET(FOP_INT_ARG)
+      gStringStack.pushIntArgument(static_cast<int32_t>(INT_AT(intTop--)));
+      ++ip;
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(FOP_VAR_CONST_EQ_JUMP)
+      VAR_CONST_COMPARE_JUMP(==);
+   INTERP_TARGET(FOP_VAR_CONST_GT_JUMP)
+      VAR_CONST_COMPARE_JUMP(>);
+   INTERP_TARGET(FOP_VAR_CONST_GE_JUMP)
+      VAR_CONST_COMPARE_JUMP(>=);
+   INTERP_TARGET(FOP_VAR_CONST_LT_JUMP)
+      VAR_CONST_COMPARE_JUMP(<);
+   INTERP_TARGET(FOP_VAR_CONST_LE_JUMP)
+      VAR_CONST_COMPARE_JUMP(<=);
+   INTERP_TARGET(FOP_VAR_CONST_NE_JUMP)
+      VAR_CONST_COMPARE_JUMP(!=);
+   INTERP_TARGET(FOP_VAR_CONST_ADD)
+      VAR_CONST_UPDATE(+);
+   INTERP_TARGET(FOP_VAR_CONST_SUB)
+      VAR_CONST_UPDATE(-);
+   INTERP_TARGET(FOP_VAR_CONST_MUL)
+      VAR_CONST_UPDATE(*);
+   INTERP_TARGET(FOP_VAR_CONST_DIV)
+      VAR_CONST_UPDATE(/);
+   INTERP_TARGET(FOP_VAR_CONST_ADD_EQ_JUMP)
+      VAR_CONST_UPDATE_COMPARE_JUMP(+, ==);
+   INTERP_TARGET(FOP_VAR_CONST_ADD_GT_JUMP)
+      VAR_CONST_UPDATE_COMPARE_JUMP(+, >);
+   INTERP_TARGET(FOP_VAR_CONST_ADD_GE_JUMP)
+      VAR_CONST_UPDATE_COMPARE_JUMP(+, >=);
+   INTERP_TARGET(FOP_VAR_CONST_ADD_LT_JUMP)
+      VAR_CONST_UPDATE_COMPARE_JUMP(+, <);
+   INTERP_TARGET(FOP_VAR_CONST_ADD_LE_JUMP)
+      VAR_CONST_UPDATE_COMPARE_JUMP(+, <=);
+   INTERP_TARGET(FOP_VAR_CONST_ADD_NE_JUMP)
+      VAR_CONST_UPDATE_COMPARE_JUMP(+, !=);
+   INTERP_TARGET(FOP_VAR_CONST_SUB_EQ_JUMP)
+      VAR_CONST_UPDATE_COMPARE_JUMP(-, ==);
+   INTERP_TARGET(FOP_VAR_CONST_SUB_GT_JUMP)
+      VAR_CONST_UPDATE_COMPARE_JUMP(-, >);
+   INTERP_TARGET(FOP_VAR_CONST_SUB_GE_JUMP)
+      VAR_CONST_UPDATE_COMPARE_JUMP(-, >=);
+   INTERP_TARGET(FOP_VAR_CONST_SUB_LT_JUMP)
+      VAR_CONST_UPDATE_COMPARE_JUMP(-, <);
+   INTERP_TARGET(FOP_VAR_CONST_SUB_LE_JUMP)
+      VAR_CONST_UPDATE_COMPARE_JUMP(-, <=);
+   INTERP_TARGET(FOP_VAR_CONST_SUB_NE_JUMP)
+      VAR_CONST_UPDATE_COMPARE_JUMP(-, !=);
+
+   INTERP_TARGET(OP_TEXT_TO_INT)
+   {
+      int32_t tagged;
+      INT_PUSH(static_cast<uint32_t>(gStringStack.intTag(tagged) ? tagged
+                                                                  : StrConvert::toInt(gStringStack.currentText())));
+      NEXT_INSTRUCTION;
+   }
+   INTERP_TARGET(OP_TEXT_TO_FLOAT)
+   {
+      double tagged;
+      FLOAT_PUSH(gStringStack.numberTag(tagged) ? tagged : StrConvert::toFloat(gStringStack.currentText()));
+      NEXT_INSTRUCTION;
+   }
+   INTERP_TARGET(OP_TEXT_DISCARD)
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_FLOAT_TO_INT)
+   {
+      const double value = FLOAT_AT(floatTop--);
+      INT_PUSH(wordFromFloat(value));
+      NEXT_INSTRUCTION;
+   }
+   INTERP_TARGET(OP_FLOAT_TO_TEXT)
+      setFloatText(FLOAT_AT(floatTop--));
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_FLOAT_DISCARD)
+      --floatTop;
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_INT_TO_FLOAT)
+   {
+      const uint32_t value = INT_AT(intTop--);
+      FLOAT_PUSH(floatFromWord(value));
+      NEXT_INSTRUCTION;
+   }
+   INTERP_TARGET(OP_INT_TO_TEXT)
+      setIntText(INT_AT(intTop--));
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_INT_DISCARD)
+      --intTop;
+      NEXT_INSTRUCTION;
+
+   INTERP_TARGET(OP_CONST_INT)
+      INT_PUSH(words[ip++]);
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_CONST_FLOAT)
+      FLOAT_PUSH(floats[words[ip++]]);
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_CONST_TAGGED)
+      if (gTaggedStringAdder)
+      {
+         SYNC_STACKS();
+         tagLiteral(strings, argv ? functionStrings.size() : globalStrings.size(), words[ip]);
+         words[ip - 1] = OP_CONST_TEXT;
+      }
+      // On as the plain text it now is.
+   INTERP_TARGET(OP_CONST_TEXT)
+      gStringStack.setText(strings + words[ip++]);
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_CONST_NAME)
+      gStringStack.setText(idents[words[ip++]]);
+      NEXT_INSTRUCTION;
+
+   INTERP_TARGET(OP_CALL_UNBOUND)
+   {
+      InternedString fnName = idents[words[ip]];
+      InternedString fnNamespace = idents[words[ip + 1]];
+      ConsoleNamespace* ns = fnNamespace ? ConsoleNamespace::find(fnNamespace) : ConsoleNamespace::global();
+      NamespaceEntry* entry = ns->lookup(fnName);
+      if (!entry)
+      {
+         Con::warn("%s: Unable to find function %s%s%s", getFileLine(ip - 1), fnNamespace ? fnNamespace : "",
+                   fnNamespace ? "::" : "", fnName);
+         ip += 3;
+         takeArguments(fnName);
+         gStringStack.setText(kEmpty);
+         NEXT_INSTRUCTION;
+      }
+      // Bind the call site: later lookups (and package changes) no
+      // longer redirect it.
+      bindCallSite(ip - 1, entry);
+      // On as the bound call it now is.
+   }
+   INTERP_TARGET(OP_CALL_BOUND)
+   {
+      const uint32_t at = ip - 1;
+      if (frame)
+      {
+         frame->codeBlock = this;
+         frame->ip = at;
+      }
+      InternedString fnName = idents[words[ip]];
+      const uint32_t operand = words[ip + 1];
+      const uint32_t kind = words[ip + 2];
+      ip += 3;
+      // A script function called by name reads its integer arguments
+      // from their tags (a traced call prints their texts).
+      NamespaceEntry* entry = kind == CALL_FUNCTION ? boundCalls[operand] : nullptr;
+      const Arguments args = entry && entry->kind == NamespaceEntry::ScriptFunction && !gEvalState.tracing
+                                ? takeNumericArguments(fnName)
+                                : takeArguments(fnName);
+      const uint32_t callArgc = args.argc;
+      const char** const callArgv = args.argv;
+
+      SimObject* savedThis = gEvalState.thisObject;
+      SimObject* target = nullptr;
+      if (kind == CALL_METHOD)
+      {
+         const char* objectText = callArgc > 1 ? callArgv[1] : kEmpty;
+         target = gObjectHooks ? gObjectHooks->lookupObject(objectText) : nullptr;
+         if (!target)
+         {
+            Con::warn("%s: Unable to find object: '%s' attempting to call function '%s'", getFileLine(at),
+                      objectText, fnName);
+            gStringStack.setText(kEmpty);
+            NEXT_INSTRUCTION;
+         }
+         gEvalState.thisObject = target;
+         ConsoleNamespace* ns = gObjectHooks->getNamespace(target);
+         entry = ns ? ns->lookup(fnName) : nullptr;
+      }
+      else if (kind != CALL_FUNCTION && thisNamespace && thisNamespace->parent)
+         entry = thisNamespace->parent->lookup(fnName);
+
+      if (!entry || noCalls)
+      {
+         if (!noCalls)
+            reportUnknownCommand(at, fnName, target);
+         gStringStack.setText(kEmpty);
+         gEvalState.thisObject = savedThis;
+         NEXT_INSTRUCTION;
+      }
+
+      SYNC_STACKS();
+      if (entry->kind == NamespaceEntry::ScriptFunction)
+      {
+         const char* result = kEmpty;
+         // A result used as a number is converted here, from its tag when
+         // it has one, saving a dispatch per call.
+         const uint32_t next = words[ip];
+         if (entry->codeBlock && entry->functionOffset)
+         {
+            gNumberWanted = next == OP_TEXT_TO_FLOAT || next == OP_TEXT_TO_INT;
+            result = entry->codeBlock->exec(entry->functionOffset, fnName, entry->ns, callArgc, callArgv, false,
+                                            entry->packageName);
+         }
+         if (gNumberReturned)
+         {
+            gNumberReturned = false;
+            ++ip;
+            if (next == OP_TEXT_TO_FLOAT)
+               FLOAT_PUSH(static_cast<double>(gReturnedNumber));
+            else
+               INT_PUSH(static_cast<uint32_t>(gReturnedNumber));
+            goto callDone;
+         }
+         // The callee's result normally is the current string already.
+         if (result != gStringStack.currentText())
+            gStringStack.setText(result);
+         if (next == OP_TEXT_TO_FLOAT)
+         {
+            ++ip;
+            double tagged;
+            FLOAT_PUSH(gStringStack.numberTag(tagged) ? tagged : StrConvert::toFloat(gStringStack.currentText()));
+         }
+         else if (next == OP_TEXT_TO_INT)
+         {
+            ++ip;
+            int32_t tagged;
+            INT_PUSH(static_cast<uint32_t>(gStringStack.intTag(tagged) ? tagged
+                                                                        : StrConvert::toInt(gStringStack.currentText())));
+         }
+      }
+      else
+      {
+         const CommandResult r = callCommand(entry, this, at, callArgc, callArgv);
+         const uint32_t next = words[ip];
+         switch (r.kind)
+         {
+         case CommandResult::Text:
+            gStringStack.setText(r.text);
+            break;
+         case CommandResult::Int:
+         case CommandResult::Bool:
+            if (next == OP_TEXT_TO_INT)
+            {
+               ++ip;
+               INT_PUSH(r.intValue);
+            }
+            else if (next == OP_TEXT_TO_FLOAT)
+            {
+               ++ip;
+               FLOAT_PUSH(static_cast<double>(static_cast<int32_t>(r.intValue)));
+            }
+            else if (next == OP_TEXT_DISCARD)
+               ++ip;
+            else
+               setIntText(r.intValue);
+            break;
+         case CommandResult::Float:
+            if (next == OP_TEXT_TO_INT)
+            {
+               ++ip;
+               INT_PUSH(wordFromFloat(r.floatValue));
+            }
+            else if (next == OP_TEXT_TO_FLOAT)
+            {
+               ++ip;
+               FLOAT_PUSH(r.floatValue);
+            }
+            else if (next == OP_TEXT_DISCARD)
+               ++ip;
+            else
+               setFloatText(r.floatValue);
+            break;
+         case CommandResult::Void:
+            if (next != OP_TEXT_DISCARD)
+               Con::warn("%s: Call to %s in %s uses result of void function call.", getFileLine(at), fnName,
+                         functionName ? functionName : "");
+            gStringStack.setText(kEmpty);
+            break;
+         case CommandResult::None:
+            gStringStack.setText(kEmpty);
+            break;
+         }
+      }
+   callDone:
+      if (kind == CALL_METHOD)
+         gEvalState.thisObject = savedThis;
+      // The call may have freed the frame or object picked before it;
+      // compiled code always picks again after a call.
+      gEvalState.selectedVariable = nullptr;
+      curObject = nullptr;
+      if (gDebugHooks)
+         gDebugHooks->callCompleted();
+      NEXT_INSTRUCTION;
+   }
+
+   INTERP_TARGET(OP_TEXT_KEEP)
+      gStringStack.keepText();
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_TEXT_KEEP_WITH_CHAR)
+      gStringStack.keepTextWith(static_cast<char>(words[ip++]));
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_TEXT_KEEP_WITH_UNDERSCORE)
+      gStringStack.keepTextWith('_');
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_TEXT_KEEP_TERMINATED)
+      gStringStack.keepTextWith(0);
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_TEXT_JOIN)
+      gStringStack.joinText();
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_TEXT_JOIN_TERMINATED)
+      gStringStack.joinTextTerminated();
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_TEXT_EQUAL)
+      INT_PUSH(gStringStack.compareText() ? 1u : 0u);
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_ARG_PUSH)
+      gStringStack.pushArgument();
+      NEXT_INSTRUCTION;
+   INTERP_TARGET(OP_ARGS_OPEN)
+      if (INTERP_UNLIKELY(!gStringStack.openArgumentFrame()))
+      {
+         // Too many nested argument lists: stop this call.
+         gStringStack.unwindTo(entryFrameDepth, entryStartDepth, entryStart);
+         intTop = entryIntTop;
+         floatTop = entryFloatTop;
+         goto leave;
+      }
+      NEXT_INSTRUCTION;
+
+   INTERP_TARGET(OP_BREAKPOINT)
+   {
+      const BreakLine at = breakLineAt(this, ip - 1);
+      const bool found = at.found;
+      const uint32_t line = at.line;
+      const uint32_t saved = at.savedOpcode;
+      if (saved == OP_BREAKPOINT || (!found && saved == OP_INVALID))
+         goto leave;
+      if (frame)
+      {
+         frame->codeBlock = this;
+         frame->ip = ip - 1;
+         if (found && gDebugHooks)
+         {
+            SYNC_STACKS();
+            gDebugHooks->breakpointReached(this, line);
+            gEvalState.selectedVariable = nullptr;
+            curObject = nullptr;
+         }
+      }
+      instruction = saved;
+      goto dispatch;
+   }
+
+   INTERP_TARGET(OP_UNUSED_2)
+   INTERP_TARGET(OP_UNUSED_3)
+   INTERP_TARGET(OP_UNUSED_72)
+      NEXT_INSTRUCTION;
+
+   INTERP_TARGET(OP_INVALID)
+      // OP_INVALID and anything above it leave the call.
+      goto leave;
 
 leave:
 #undef INT_AT
@@ -2310,254 +1742,6 @@ void CodeBlock::restoreStringStack(uint32_t frameDepth, uint32_t startDepth, uin
    const std::string result = gStringStack.currentText();
    gStringStack.unwindTo(frameDepth, startDepth, start);
    gStringStack.setText(result.c_str(), static_cast<uint32_t>(result.size()));
-}
-
-namespace
-{
-/// Instructions that neither read the current text nor depend on its
-/// length (some may write it, which hides it just as well).
-bool leavesTextUnread(uint32_t op)
-{
-   switch (op)
-   {
-   case OP_FLOAT_EQ: case OP_FLOAT_GT: case OP_FLOAT_GE: case OP_FLOAT_LT: case OP_FLOAT_LE: case OP_FLOAT_NE:
-   case OP_INT_XOR: case OP_INT_MOD: case OP_INT_AND: case OP_INT_OR: case OP_INT_NOT: case OP_FLOAT_NOT:
-   case OP_INT_COMPLEMENT: case OP_INT_SHIFT_RIGHT: case OP_INT_SHIFT_LEFT: case OP_LOGICAL_AND:
-   case OP_LOGICAL_OR: case OP_FLOAT_ADD: case OP_FLOAT_SUB: case OP_FLOAT_MUL: case OP_FLOAT_DIV:
-   case OP_FLOAT_NEG: case OP_VAR_PICK: case OP_VAR_PICK_NEW: case OP_VAR_READ_INT: case OP_VAR_READ_FLOAT:
-   case OP_VAR_WRITE_INT: case OP_VAR_WRITE_FLOAT: case OP_FIELD_PICK: case OP_FIELD_READ_INT:
-   case OP_FIELD_READ_FLOAT: case OP_TEXT_DISCARD: case OP_FLOAT_TO_INT: case OP_FLOAT_DISCARD:
-   case OP_INT_TO_FLOAT: case OP_INT_DISCARD: case OP_CONST_INT: case OP_CONST_FLOAT:
-      return true;
-   default:
-      return false;
-   }
-}
-
-/// Instructions that replace the current text without reading it.
-bool replacesText(uint32_t op)
-{
-   switch (op)
-   {
-   case OP_VAR_READ_TEXT: case OP_FIELD_READ_TEXT: case OP_FLOAT_TO_TEXT: case OP_INT_TO_TEXT:
-   case OP_CONST_TAGGED: case OP_CONST_TEXT: case OP_CONST_NAME:
-      return true;
-   default:
-      return false;
-   }
-}
-
-/// True when on every path from `start` through verified code another text
-/// replaces the current one before anything reads it. A short walk over
-/// the file's instructions that follows jumps; whatever it does not know,
-/// or cannot finish within its budget, counts as a read.
-bool textUnreadFrom(const std::vector<uint32_t>& code, uint32_t start)
-{
-   constexpr int kBudget = 64;
-   uint32_t pending[kBudget];
-   uint32_t visited[kBudget];
-   int pendingCount = 0;
-   int visitedCount = 0;
-   pending[pendingCount++] = start;
-   while (pendingCount > 0)
-   {
-      for (uint32_t at = pending[--pendingCount];;)
-      {
-         if (at >= code.size() || visitedCount == kBudget)
-            return false;
-         if (std::find(visited, visited + visitedCount, at) != visited + visitedCount)
-            break; // walked from here already
-         visited[visitedCount++] = at;
-         const uint32_t op = code[at];
-         if (replacesText(op))
-            break;
-         if (op == OP_JUMP && at + 1 < code.size())
-         {
-            at = code[at + 1];
-            continue;
-         }
-         if (op >= OP_JUMP_IF_FLOAT_ZERO && op <= OP_JUMP_IF_NONZERO_KEEP && at + 1 < code.size())
-         {
-            if (pendingCount == kBudget)
-               return false;
-            pending[pendingCount++] = code[at + 1];
-            at += 2;
-            continue;
-         }
-         if (!leavesTextUnread(op))
-            return false;
-         at += opcodeSize(op);
-      }
-   }
-   return true;
-}
-} // namespace
-
-void CodeBlock::fuseInstructions()
-{
-   const uint32_t n = codeSize();
-   // Instructions a breakpoint can be written over: a fused instruction
-   // never covers one of them past its first word.
-   std::vector<bool> lineStart(n, false);
-   for (size_t i = 1; i < lineBreakPairs.size(); i += 2)
-      if (lineBreakPairs[i] < n)
-         lineStart[lineBreakPairs[i]] = true;
-
-   uint32_t* const w = code.data();
-   // The file's instructions, for looking past the ones already fused.
-   const std::vector<uint32_t> original(code.begin(), code.end());
-   auto sizeAt = [&](uint32_t at) { return w[at] == OP_DEFINE_FUNCTION ? 7 + w[at + 6] : opcodeSize(w[at]); };
-   // The opcodes of the instructions that follow `at`, as long as they are
-   // plain file instructions inside the code and no line starts at them.
-   auto next = [&](uint32_t at, uint32_t count, uint32_t* ops) {
-      for (uint32_t i = 0; i < count; ++i)
-      {
-         at += sizeAt(at);
-         if (at >= n || lineStart[at] || w[at] >= OP_BREAKPOINT)
-            return false;
-         ops[i] = w[at];
-      }
-      return true;
-   };
-   auto isJumpOnResult = [](uint32_t op) { return op == OP_JUMP_IF_ZERO || op == OP_JUMP_IF_NONZERO; };
-
-   // Forward, so the instructions after `at` are still the file's. Handlers
-   // read only the operands of the words they cover, never their opcodes
-   // (those may be fused heads themselves), except for the conditional jumps
-   // after a comparison and the TEXT_TO_* / TEXT_DISCARD after a call, which
-   // are never fused.
-   for (uint32_t at = 0, size = 0; at < n; at += size)
-   {
-      const uint32_t op = w[at];
-      size = sizeAt(at);
-      uint32_t f[8];
-      uint32_t fused = 0;
-      switch (op)
-      {
-      case OP_VAR_PICK:
-      case OP_VAR_PICK_NEW:
-         if (!next(at, 1, f))
-            break;
-         if (op == OP_VAR_PICK && f[0] == OP_VAR_READ_TEXT && next(at, 2, f) && f[1] == OP_OBJ_PICK)
-         {
-            if (next(at, 4, f) && f[2] == OP_FIELD_PICK && f[3] >= OP_FIELD_READ_INT && f[3] <= OP_FIELD_READ_TEXT)
-               fused = FOP_OBJECT_FIELD_READ_INT + (f[3] - OP_FIELD_READ_INT);
-            else
-               fused = FOP_PICK_OBJECT;
-         }
-         else if (op == OP_VAR_PICK && f[0] == OP_VAR_READ_FLOAT && next(at, 7, f) && f[1] == OP_VAR_PICK_NEW &&
-                  f[2] == OP_VAR_READ_FLOAT && f[3] >= OP_FLOAT_ADD && f[3] <= OP_FLOAT_DIV &&
-                  f[4] == OP_VAR_WRITE_FLOAT && f[5] == OP_FLOAT_DISCARD)
-            fused = FOP_VAR_VAR_ADD + (f[3] - OP_FLOAT_ADD);
-         else if (f[0] == OP_VAR_READ_INT)
-            fused = op == OP_VAR_PICK ? FOP_PICK_READ_INT : FOP_PICK_NEW_READ_INT;
-         else if (f[0] == OP_VAR_READ_FLOAT)
-            fused = op == OP_VAR_PICK ? FOP_PICK_READ_FLOAT : FOP_PICK_NEW_READ_FLOAT;
-         else if (f[0] == OP_VAR_READ_TEXT && op == OP_VAR_PICK)
-            fused = next(at, 2, f) && f[1] == OP_RETURN ? FOP_PICK_TEXT_RETURN : FOP_PICK_READ_TEXT;
-         break;
-      case OP_CONST_FLOAT:
-      {
-         // A constant combined with a field of the object a variable names.
-         uint32_t g[10];
-         if (next(at, 6, g) && g[0] == OP_VAR_PICK && g[1] == OP_VAR_READ_TEXT && g[2] == OP_OBJ_PICK &&
-             g[3] == OP_FIELD_PICK && g[4] == OP_FIELD_READ_FLOAT && g[5] >= OP_FLOAT_ADD && g[5] <= OP_FLOAT_DIV)
-         {
-            fused = FOP_OBJECT_FIELD_CONST_ADD + (g[5] - OP_FLOAT_ADD);
-            break;
-         }
-         if (!next(at, 2, f) || f[1] != OP_VAR_READ_FLOAT || (f[0] != OP_VAR_PICK && f[0] != OP_VAR_PICK_NEW))
-            break;
-         // A variable compared with a constant to branch (loop tests), or
-         // changed by a constant (counters).
-         if (f[0] == OP_VAR_PICK && next(at, 4, f) && f[2] >= OP_FLOAT_EQ && f[2] <= OP_FLOAT_NE &&
-             isJumpOnResult(f[3]))
-            fused = FOP_VAR_CONST_EQ_JUMP + (f[2] - OP_FLOAT_EQ);
-         else if (f[0] == OP_VAR_PICK_NEW && next(at, 5, f) && f[2] >= OP_FLOAT_ADD && f[2] <= OP_FLOAT_DIV &&
-                  f[3] == OP_VAR_WRITE_FLOAT && f[4] == OP_FLOAT_DISCARD)
-         {
-            fused = FOP_VAR_CONST_ADD + (f[2] - OP_FLOAT_ADD);
-            // A counter's update followed by the loop test.
-            if ((f[2] == OP_FLOAT_ADD || f[2] == OP_FLOAT_SUB) && next(at, 10, g) && g[5] == OP_CONST_FLOAT &&
-                g[6] == OP_VAR_PICK && g[7] == OP_VAR_READ_FLOAT && g[8] >= OP_FLOAT_EQ && g[8] <= OP_FLOAT_NE &&
-                isJumpOnResult(g[9]))
-               fused = (f[2] == OP_FLOAT_ADD ? FOP_VAR_CONST_ADD_EQ_JUMP : FOP_VAR_CONST_SUB_EQ_JUMP) +
-                       (g[8] - OP_FLOAT_EQ);
-         }
-         else if (f[0] == OP_VAR_PICK && next(at, 3, f) && f[2] >= OP_FLOAT_ADD && f[2] <= OP_FLOAT_DIV)
-            fused = FOP_VAR_CONST_EXPR_ADD + (f[2] - OP_FLOAT_ADD);
-         else
-            fused = f[0] == OP_VAR_PICK ? FOP_CONST_PICK_READ_FLOAT : FOP_CONST_PICK_NEW_READ_FLOAT;
-         break;
-      }
-      case OP_VAR_WRITE_INT:
-         if (next(at, 1, f) && f[0] == OP_INT_DISCARD)
-            fused = FOP_WRITE_INT_POP;
-         break;
-      case OP_VAR_WRITE_FLOAT:
-         if (next(at, 1, f) && f[0] == OP_FLOAT_DISCARD)
-            fused = FOP_WRITE_FLOAT_POP;
-         break;
-      case OP_FLOAT_ADD:
-      case OP_FLOAT_SUB:
-      case OP_FLOAT_MUL:
-      case OP_FLOAT_DIV:
-         if (next(at, 2, f) && f[0] == OP_VAR_WRITE_FLOAT && f[1] == OP_FLOAT_DISCARD)
-            fused = FOP_ADD_WRITE_POP + (op - OP_FLOAT_ADD);
-         break;
-      case OP_FLOAT_EQ:
-      case OP_FLOAT_GT:
-      case OP_FLOAT_GE:
-      case OP_FLOAT_LT:
-      case OP_FLOAT_LE:
-      case OP_FLOAT_NE:
-         if (next(at, 1, f) && isJumpOnResult(f[0]))
-            fused = FOP_EQ_JUMP + (op - OP_FLOAT_EQ);
-         break;
-      case OP_FIELD_PICK:
-         if (!next(at, 1, f))
-            break;
-         if (f[0] >= OP_FIELD_READ_INT && f[0] <= OP_FIELD_READ_TEXT)
-            fused = FOP_FIELD_READ_INT + (f[0] - OP_FIELD_READ_INT);
-         else if (f[0] == OP_TEXT_JOIN_TERMINATED && next(at, 3, f) && f[1] == OP_FIELD_WRITE_TEXT &&
-                  f[2] == OP_TEXT_DISCARD)
-            fused = FOP_FIELD_STORE_KEPT;
-         break;
-      case OP_FLOAT_TO_TEXT:
-      case OP_INT_TO_TEXT:
-      {
-         if (next(at, 1, f) && f[0] == OP_ARG_PUSH)
-            fused = op == OP_FLOAT_TO_TEXT ? FOP_FLOAT_ARG : FOP_INT_ARG;
-         else if (op == OP_FLOAT_TO_TEXT && next(at, 1, f) && f[0] == OP_RETURN)
-            fused = FOP_FLOAT_RETURN;
-         // A float stored in a field of the object a variable names.
-         static constexpr uint32_t kStore[] = {OP_TEXT_KEEP,  OP_VAR_PICK,    OP_VAR_READ_TEXT,
-                                               OP_OBJ_PICK,   OP_FIELD_PICK,  OP_TEXT_JOIN_TERMINATED,
-                                               OP_FIELD_WRITE_TEXT, OP_TEXT_DISCARD};
-         uint32_t g[std::size(kStore)];
-         if (op == OP_FLOAT_TO_TEXT && next(at, std::size(kStore), g) && std::equal(g, g + std::size(kStore), kStore))
-            fused = textUnreadFrom(original, at + 11) ? FOP_FLOAT_OBJECT_FIELD_STORE_UNREAD
-                                                      : FOP_FLOAT_OBJECT_FIELD_STORE;
-         break;
-      }
-      default:
-         break;
-      }
-      if (fused)
-         w[at] = fused;
-   }
-}
-
-const CodeBlock::FunctionInfo* CodeBlock::findFunction(uint32_t ip)
-{
-   if (mLastFunction < mFunctions.size() && mFunctions[mLastFunction].ip == ip)
-      return &mFunctions[mLastFunction];
-   auto it = std::lower_bound(mFunctions.begin(), mFunctions.end(), ip,
-                              [](const FunctionInfo& f, uint32_t at) { return f.ip < at; });
-   if (it == mFunctions.end() || it->ip != ip)
-      return nullptr;
-   mLastFunction = static_cast<uint32_t>(it - mFunctions.begin());
-   return &*it;
 }
 
 void CodeBlock::tagLiteral(char* strings, size_t stringsSize, uint32_t offset)

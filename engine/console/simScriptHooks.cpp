@@ -1,5 +1,6 @@
 // The object system as the console and the interpreter see it: object
-// lookup, fields, creation statements and tab completion.
+// lookup, fields, creation statements and tab completion; and the
+// interpreter's object statements (new / datablock), which go through it.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -12,6 +13,8 @@
 #include "console/simDictionary.h"
 #include "console/simGroup.h"
 #include "console/simManager.h"
+#include "console/stringStack.h"
+#include "core/strUtil.h"
 
 namespace
 {
@@ -159,3 +162,131 @@ void removeObjectHooks()
    CodeBlock::setObjectHooks(nullptr);
 }
 } // namespace Sim
+
+// ---- object statements ------------------------------------------------------
+
+CodeBlock::NewObject CodeBlock::beginObject(uint32_t ip, InternedString parentName, bool isDataBlock)
+{
+   const NewObject failed{nullptr, true};
+   uint32_t argc;
+   const char** argv;
+   gStringStack.takeArguments("", &argc, &argv);
+   const char* className = argc > 1 ? argv[1] : "";
+   const char* objectName = argc > 2 ? argv[2] : "";
+   ScriptObjectHooks* hooks = CodeBlock::getObjectHooks();
+
+   if (isDataBlock && hooks)
+   {
+      if (SimObject* existing = hooks->findDataBlock(objectName))
+      {
+         if (!StrUtil::equalsNoCase(hooks->getClassName(existing), className))
+         {
+            Con::error("Cannot re-declare data block %s with a different class.", objectName);
+            return failed;
+         }
+         return NewObject{existing, false};
+      }
+   }
+
+   ConsoleObject* instance = hooks ? hooks->createObjectByName(className) : nullptr;
+   if (!instance)
+   {
+      Con::warn("%s: Unable to instantiate non-conobject class %s.", getFileLine(ip), className);
+      return failed;
+   }
+   if (isDataBlock && !hooks->isDataBlock(instance))
+   {
+      Con::warn("%s: Unable to instantiate non-datablock class %s.", getFileLine(ip), className);
+      hooks->deleteInstance(instance);
+      return failed;
+   }
+   SimObject* object = hooks->asSimObject(instance);
+   if (!object)
+   {
+      Con::warn("%s: Unable to instantiate non-SimObject class %s.", getFileLine(ip), className);
+      hooks->deleteInstance(instance);
+      return failed;
+   }
+   if (isDataBlock)
+      hooks->assignDataBlockId(object);
+   if (parentName && parentName[0])
+   {
+      if (SimObject* parent = hooks->lookupObject(parentName))
+         hooks->copyFieldsFrom(object, parent);
+      else
+         Con::warn("%s: Unable to find parent object %s for %s.", getFileLine(ip), parentName, className);
+   }
+   if (objectName[0])
+      hooks->assignName(object, objectName);
+   int extra = argc > 3 ? static_cast<int>(argc) - 3 : 0;
+   if (!hooks->acceptArguments(object, extra, argv + 3))
+   {
+      hooks->deleteUnregistered(object);
+      return failed;
+   }
+   if (!isDataBlock)
+      hooks->openFields(object);
+   return NewObject{object, false};
+}
+
+bool CodeBlock::registerObject(uint32_t ip, SimObject* object, bool isDataBlock, bool atRoot, uint32_t parentId)
+{
+   ScriptObjectHooks* hooks = CodeBlock::getObjectHooks();
+   if (!object || !hooks)
+      return false;
+   if (!hooks->isRegistered(object))
+   {
+      if (!hooks->registerSelf(object))
+      {
+         const char* objectName = hooks->getName(object);
+         Con::warn("%s: Register object failed for object %s of class %s.", getFileLine(ip),
+                   objectName ? objectName : "", hooks->getClassName(object));
+         hooks->deleteUnregistered(object);
+         return false;
+      }
+   }
+   if (isDataBlock)
+   {
+      char errorText[256] = "";
+      if (!hooks->preload(object, true, errorText))
+      {
+         errorText[255] = 0;
+         const char* objectName = hooks->getName(object);
+         Con::error("%s: preload failed for %s: %s.", getFileLine(ip), objectName ? objectName : "", errorText);
+         hooks->deleteSelf(object);
+         return false;
+      }
+   }
+   if (atRoot)
+   {
+      if (!hooks->getGroup(object))
+      {
+         SimObject* group = nullptr;
+         const char* instantGroup = Con::getVar("$instantGroup");
+         if (instantGroup && instantGroup[0])
+         {
+            SimObject* named = hooks->lookupObject(instantGroup);
+            if (named && hooks->isSimGroup(named))
+               group = named;
+         }
+         if (!group)
+            group = hooks->rootGroup();
+         if (group)
+            hooks->addMember(group, object);
+      }
+   }
+   else
+   {
+      SimObject* parent = hooks->lookupObjectById(parentId);
+      if (parent && hooks->isSimGroup(parent))
+         hooks->addMember(parent, object);
+      else
+      {
+         if (SimObject* root = hooks->rootGroup())
+            hooks->addMember(root, object);
+         if (parent && hooks->isSimSet(parent))
+            hooks->addMember(parent, object);
+      }
+   }
+   return true;
+}

@@ -1,0 +1,95 @@
+#pragma once
+// Instructions that exist only in memory: verification fuses frequent
+// sequences of file instructions into one of these, written over the first
+// word of the sequence. Every other word stays as it was, so jumps into the
+// middle of a sequence, line records and breakpoints keep working, and a
+// fused instruction does exactly what its sequence does. Values stay below
+// 256: breakpoints keep the opcode they cover in 8 bits.
+#include <cstdint>
+
+#include "console/opcodes.h"
+
+enum FusedOpcode : uint32_t
+{
+   FOP_PICK_READ_INT = OP_INVALID + 1,  // VAR_PICK s, VAR_READ_INT
+   FOP_PICK_READ_FLOAT,                 // VAR_PICK s, VAR_READ_FLOAT
+   FOP_PICK_READ_TEXT,                  // VAR_PICK s, VAR_READ_TEXT
+   FOP_PICK_NEW_READ_INT,               // VAR_PICK_NEW s, VAR_READ_INT
+   FOP_PICK_NEW_READ_FLOAT,             // VAR_PICK_NEW s, VAR_READ_FLOAT
+   FOP_CONST_PICK_READ_FLOAT,           // CONST_FLOAT k, VAR_PICK s, VAR_READ_FLOAT
+   FOP_CONST_PICK_NEW_READ_FLOAT,       // CONST_FLOAT k, VAR_PICK_NEW s, VAR_READ_FLOAT
+   FOP_WRITE_INT_POP,                   // VAR_WRITE_INT, INT_DISCARD
+   FOP_WRITE_FLOAT_POP,                 // VAR_WRITE_FLOAT, FLOAT_DISCARD
+   FOP_ADD_WRITE_POP,                   // FLOAT_ADD, VAR_WRITE_FLOAT, FLOAT_DISCARD
+   FOP_SUB_WRITE_POP,                   // FLOAT_SUB, VAR_WRITE_FLOAT, FLOAT_DISCARD
+   FOP_MUL_WRITE_POP,                   // FLOAT_MUL, VAR_WRITE_FLOAT, FLOAT_DISCARD
+   FOP_DIV_WRITE_POP,                   // FLOAT_DIV, VAR_WRITE_FLOAT, FLOAT_DISCARD
+   FOP_EQ_JUMP,                         // FLOAT_EQ, JUMP_IF_ZERO / JUMP_IF_NONZERO t
+   FOP_GT_JUMP,
+   FOP_GE_JUMP,
+   FOP_LT_JUMP,
+   FOP_LE_JUMP,
+   FOP_NE_JUMP,
+   FOP_PICK_OBJECT,                     // VAR_PICK s, VAR_READ_TEXT, OBJ_PICK
+   FOP_FIELD_READ_INT,                  // FIELD_PICK f, FIELD_READ_INT
+   FOP_FIELD_READ_FLOAT,                // FIELD_PICK f, FIELD_READ_FLOAT
+   FOP_FIELD_READ_TEXT,                 // FIELD_PICK f, FIELD_READ_TEXT
+   FOP_FIELD_STORE_KEPT,                // FIELD_PICK f, TEXT_JOIN_TERMINATED, FIELD_WRITE_TEXT, TEXT_DISCARD
+   FOP_FLOAT_ARG,                       // FLOAT_TO_TEXT, ARG_PUSH
+   FOP_INT_ARG,                         // INT_TO_TEXT, ARG_PUSH
+   // CONST_FLOAT k, VAR_PICK s, VAR_READ_FLOAT, FLOAT_EQ..FLOAT_NE, JUMP_IF_ZERO / JUMP_IF_NONZERO t
+   FOP_VAR_CONST_EQ_JUMP,
+   FOP_VAR_CONST_GT_JUMP,
+   FOP_VAR_CONST_GE_JUMP,
+   FOP_VAR_CONST_LT_JUMP,
+   FOP_VAR_CONST_LE_JUMP,
+   FOP_VAR_CONST_NE_JUMP,
+   // CONST_FLOAT k, VAR_PICK_NEW s, VAR_READ_FLOAT, FLOAT_ADD..FLOAT_DIV, VAR_WRITE_FLOAT, FLOAT_DISCARD
+   FOP_VAR_CONST_ADD,
+   FOP_VAR_CONST_SUB,
+   FOP_VAR_CONST_MUL,
+   FOP_VAR_CONST_DIV,
+   // VAR_PICK s, VAR_READ_TEXT, OBJ_PICK, FIELD_PICK f, FIELD_READ_INT..FIELD_READ_TEXT
+   FOP_OBJECT_FIELD_READ_INT,
+   FOP_OBJECT_FIELD_READ_FLOAT,
+   FOP_OBJECT_FIELD_READ_TEXT,
+   // FLOAT_TO_TEXT, TEXT_KEEP, VAR_PICK s, VAR_READ_TEXT, OBJ_PICK, FIELD_PICK f,
+   // TEXT_JOIN_TERMINATED, FIELD_WRITE_TEXT, TEXT_DISCARD
+   FOP_FLOAT_OBJECT_FIELD_STORE,
+   // The same, where no instruction reads the value's text before another
+   // text replaces it.
+   FOP_FLOAT_OBJECT_FIELD_STORE_UNREAD,
+   FOP_FLOAT_RETURN, // FLOAT_TO_TEXT, RETURN
+   // FOP_VAR_CONST_ADD / FOP_VAR_CONST_SUB, then FOP_VAR_CONST_EQ_JUMP..FOP_VAR_CONST_NE_JUMP
+   FOP_VAR_CONST_ADD_EQ_JUMP,
+   FOP_VAR_CONST_ADD_GT_JUMP,
+   FOP_VAR_CONST_ADD_GE_JUMP,
+   FOP_VAR_CONST_ADD_LT_JUMP,
+   FOP_VAR_CONST_ADD_LE_JUMP,
+   FOP_VAR_CONST_ADD_NE_JUMP,
+   FOP_VAR_CONST_SUB_EQ_JUMP,
+   FOP_VAR_CONST_SUB_GT_JUMP,
+   FOP_VAR_CONST_SUB_GE_JUMP,
+   FOP_VAR_CONST_SUB_LT_JUMP,
+   FOP_VAR_CONST_SUB_LE_JUMP,
+   FOP_VAR_CONST_SUB_NE_JUMP,
+   // CONST_FLOAT k, VAR_PICK s, VAR_READ_TEXT, OBJ_PICK, FIELD_PICK f, FIELD_READ_FLOAT, FLOAT_ADD..FLOAT_DIV
+   FOP_OBJECT_FIELD_CONST_ADD,
+   FOP_OBJECT_FIELD_CONST_SUB,
+   FOP_OBJECT_FIELD_CONST_MUL,
+   FOP_OBJECT_FIELD_CONST_DIV,
+   // CONST_FLOAT k, VAR_PICK s, VAR_READ_FLOAT, FLOAT_ADD..FLOAT_DIV: the variable op the constant
+   FOP_VAR_CONST_EXPR_ADD,
+   FOP_VAR_CONST_EXPR_SUB,
+   FOP_VAR_CONST_EXPR_MUL,
+   FOP_VAR_CONST_EXPR_DIV,
+   FOP_PICK_TEXT_RETURN, // VAR_PICK s, VAR_READ_TEXT, RETURN
+   // VAR_PICK s, VAR_READ_FLOAT, VAR_PICK_NEW t, VAR_READ_FLOAT, FLOAT_ADD..FLOAT_DIV,
+   // VAR_WRITE_FLOAT, FLOAT_DISCARD: one variable changed by another (t += s)
+   FOP_VAR_VAR_ADD,
+   FOP_VAR_VAR_SUB,
+   FOP_VAR_VAR_MUL,
+   FOP_VAR_VAR_DIV,
+   FOP_END
+};
+static_assert(FOP_END <= 256, "fused opcodes must fit the 8 bits a breakpoint keeps");
