@@ -363,7 +363,7 @@ void beginRun(uint32_t budget)
    sSpent = false;
 }
 
-bool runCompiled(InternedString fileName, std::span<const uint8_t> unit)
+bool runCompiled(InternedString fileName, std::span<const uint8_t> unit, std::string* result)
 {
    CodeBlock* block = new CodeBlock;
    if (!block->read(fileName, unit))
@@ -381,7 +381,9 @@ bool runCompiled(InternedString fileName, std::span<const uint8_t> unit)
    }
    // exec holds a reference while it runs, and the functions the unit
    // defines hold theirs until the sandbox clears them.
-   block->exec(0, block->name, nullptr, 0, nullptr, false, nullptr);
+   const char* text = block->exec(0, block->name, nullptr, 0, nullptr, false, nullptr);
+   if (result)
+      *result = text ? text : "";
    return true;
 }
 

@@ -16,6 +16,7 @@
 // did when the fuzzer found it.
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "core/stringTable.h"
 
@@ -29,10 +30,11 @@ void start();
 void beginRun(uint32_t budget);
 
 /// Loads one compiled unit (the bytes after the version word), verifies it
-/// and, when every jump goes forward, runs its top-level code. False when
-/// the unit was refused. Units run in one run share functions, objects and
-/// variables, as the units of one game do.
-bool runCompiled(InternedString fileName, std::span<const uint8_t> unit);
+/// and, when every jump goes forward, runs its top-level code, whose result
+/// text goes to `result` when given. False when the unit was refused. Units
+/// run in one run share functions, objects and variables, as the units of
+/// one game do.
+bool runCompiled(InternedString fileName, std::span<const uint8_t> unit, std::string* result = nullptr);
 
 /// Whether the budget ran out during the run.
 bool budgetSpent();

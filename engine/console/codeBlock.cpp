@@ -334,14 +334,14 @@ CodeBlock* unitFromCompiler(Compiler& c, InternedString fileName)
 }
 } // namespace
 
-const char* CodeBlock::compileExec(InternedString fileName, const char* script, bool noCalls, int setFrame)
+const char* CodeBlock::compileExec(InternedString fileName, const char* script, bool noCalls)
 {
    Compiler c;
    if (!c.compile(script, fileName, false) || c.empty())
       return kEmpty;
    // exec holds the only reference while it runs; the unit is freed when it
    // returns unless functions were defined in it.
-   return unitFromCompiler(c, fileName)->exec(0, fileName, nullptr, 0, nullptr, noCalls, nullptr, setFrame);
+   return unitFromCompiler(c, fileName)->exec(0, fileName, nullptr, 0, nullptr, noCalls, nullptr);
 }
 
 bool runScriptText(InternedString fileName, const char* script, bool noCalls)

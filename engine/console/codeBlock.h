@@ -162,14 +162,13 @@ public:
 
    /// Runs top-level code (argv == nullptr, ip 0) or one script function
    /// (ip = index of its declaration's name operand). With noCalls function
-   /// declarations, calls and object creation are skipped. setFrame is
-   /// accepted for callers that evaluate in a given frame and is not used:
-   /// top-level code always runs without a local frame.
+   /// declarations, calls and object creation are skipped. Top-level code
+   /// always runs without a local frame.
    const char* exec(uint32_t ip, InternedString functionName, ConsoleNamespace* ns, uint32_t argc,
-                    const char** argv, bool noCalls, InternedString packageName, int setFrame = -1);
+                    const char** argv, bool noCalls, InternedString packageName);
 
    /// Compiles text as a new unit and runs it once (noCalls as for exec).
-   static const char* compileExec(InternedString fileName, const char* script, bool noCalls, int setFrame = -1);
+   static const char* compileExec(InternedString fileName, const char* script, bool noCalls);
 
    /// The unit whose code is running now, or none.
    static CodeBlock* getCurrentBlock();
@@ -233,6 +232,16 @@ public:
    static uint32_t floatStackDepth();
    static uint32_t callDepth();
 
+   /// A variable site of verified code. Locals of a function body get an
+   /// index into the running call's local entries (kNoLocal for globals and
+   /// top-level code).
+   struct VariableSlot
+   {
+      InternedString name;
+      uint32_t local;
+   };
+   static constexpr uint32_t kNoLocal = UINT32_MAX;
+
 private:
    struct NewObject
    {
@@ -243,15 +252,6 @@ private:
    bool registerObject(uint32_t ip, SimObject* object, bool isDataBlock, bool atRoot, uint32_t parentId);
    void tagLiteral(char* strings, size_t stringsSize, uint32_t offset);
    void reportUnknownCommand(uint32_t ip, InternedString fnName, SimObject* target) const;
-
-   /// A variable site. Locals of a function body get an index into the
-   /// running call's local entries (kNoLocal for globals and top-level code).
-   struct VariableSlot
-   {
-      InternedString name;
-      uint32_t local;
-   };
-   static constexpr uint32_t kNoLocal = UINT32_MAX;
 
    struct FunctionInfo
    {

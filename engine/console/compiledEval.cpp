@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,11 +20,15 @@
 
 #define INTERP_NOINLINE __attribute__((noinline))
 #define INTERP_COLD __attribute__((noinline, cold))
+#define INTERP_ALWAYS_INLINE __attribute__((always_inline))
 #define INTERP_LIKELY(x) __builtin_expect(!!(x), 1)
 #define INTERP_UNLIKELY(x) __builtin_expect(!!(x), 0)
 
 // Dispatch: every handler ends by jumping through a table of label
 // addresses to the next one (computed goto, which GCC and Clang provide).
+// These few macros are exec's control flow: they read its ip, words and
+// instruction and jump to its labels; everything else a handler does is
+// in the inline steps below.
 #if !defined(__GNUC__)
 #error "The interpreter's dispatch needs computed goto (labels as values): build with GCC or Clang."
 #endif
@@ -33,6 +38,27 @@
    {                                                                      \
       instruction = words[ip++];                                          \
       goto* kTargets[instruction < kDispatchSize ? instruction : uint32_t(OP_INVALID)];     \
+   } while (0)
+// Leaves the call with a whole-number result for a caller that wants the
+// number (see gNumberWanted).
+#define RETURN_NUMBER(whole)                                                              \
+   do                                                                                     \
+   {                                                                                      \
+      gReturnedNumber = (whole);                                                          \
+      gNumberReturned = true;                                                             \
+      gStringStack.clearText();                                                           \
+      goto leave;                                                                         \
+   } while (0)
+// The conditional jump ending a fused form, taken when the result says so;
+// the jump opcode is never fused over, so it can be read.
+#define JUMP_ON_RESULT(form, result)                                                      \
+   do                                                                                     \
+   {                                                                                      \
+      if ((result) == (words[ip + fusedOpcodeWord(form, OP_JUMP_ON_RESULT)] == OP_JUMP_IF_NONZERO)) \
+         ip = words[ip + fusedOperand(form, OP_JUMP_ON_RESULT)];                          \
+      else                                                                                \
+         ip += fusedSkip(form);                                                           \
+      NEXT_INSTRUCTION;                                                                   \
    } while (0)
 // Keep one indirect jump per handler: merging them back would undo the point.
 #if !defined(__clang__)
@@ -359,6 +385,292 @@ INTERP_NOINLINE CommandResult callCommand(NamespaceEntry* entry, const CodeBlock
    }
    return result;
 }
+// ---- the steps instructions are made of ----------------------------------------
+//
+// Shared by the file instructions and the fused ones. Always inlined into
+// exec: the state they take by reference lives in exec's registers. Internal
+// variable kinds keep their number beside the text; numbers read as text are
+// the integer and float console types' "%d" and "%g".
+
+#define INTERP_INLINE inline INTERP_ALWAYS_INLINE
+
+/// The integer and float stacks as one exec sees them. The tops are held
+/// here and written back (sync) before anything that may run script code or
+/// look at the stacks.
+struct ValueStacks
+{
+   uint32_t intTop;
+   uint32_t floatTop;
+
+   /// The value `depth` places below the top (0: the top).
+   INTERP_INLINE uint32_t& intAt(uint32_t depth) const { return gIntStack[(intTop - depth) & kValueStackMask]; }
+   INTERP_INLINE double& floatAt(uint32_t depth) const { return gFloatStack[(floatTop - depth) & kValueStackMask]; }
+   INTERP_INLINE void pushInt(uint32_t value) { gIntStack[++intTop & kValueStackMask] = value; }
+   INTERP_INLINE void pushFloat(double value) { gFloatStack[++floatTop & kValueStackMask] = value; }
+   INTERP_INLINE uint32_t popInt() { return gIntStack[intTop-- & kValueStackMask]; }
+   INTERP_INLINE double popFloat() { return gFloatStack[floatTop-- & kValueStackMask]; }
+   /// The top and the value below it replaced by `op(top, below)`.
+   template <typename Op>
+   INTERP_INLINE void intBinary(Op op)
+   {
+      intAt(1) = op(intAt(0), intAt(1));
+      --intTop;
+   }
+   template <typename Op>
+   INTERP_INLINE void floatBinary(Op op)
+   {
+      floatAt(1) = op(floatAt(0), floatAt(1));
+      --floatTop;
+   }
+   /// The top against the value below it; both leave the stack.
+   template <typename Compare>
+   INTERP_INLINE bool popFloatsCompared(Compare compare)
+   {
+      const bool result = compare(floatAt(0), floatAt(1));
+      floatTop -= 2;
+      return result;
+   }
+   INTERP_INLINE void sync() const
+   {
+      gIntTop = intTop;
+      gFloatTop = floatTop;
+   }
+};
+
+/// The variables of the running call: each variable site's slot, and the
+/// call's local entries by local index, found on first use.
+struct CallVariables
+{
+   const CodeBlock::VariableSlot* slots;
+   VariableEntry** locals;
+   uint32_t localCount;
+
+   /// Selects the variable of a slot. A local found once in this call stays
+   /// valid for the rest of it: frames only ever gain entries.
+   INTERP_INLINE void pick(uint32_t slotIndex, bool create) const
+   {
+      const CodeBlock::VariableSlot& slot = slots[slotIndex];
+      VariableEntry* picked = slot.local < localCount ? locals[slot.local] : nullptr;
+      if (INTERP_LIKELY(picked != nullptr))
+         gEvalState.selectedVariable = picked;
+      else
+         pickVariable(slot.name, create, slot.local < localCount ? &locals[slot.local] : nullptr);
+   }
+};
+
+/// The object and field that member access works on.
+struct Member
+{
+   SimObject* object = nullptr;
+   InternedString field = nullptr;
+
+   INTERP_INLINE void pickField(InternedString name)
+   {
+      field = name;
+      gFieldIndex.clear();
+   }
+};
+
+INTERP_INLINE void readIntStep(ValueStacks& stacks)
+{
+   const VariableEntry* e = gEvalState.selectedVariable;
+   stacks.pushInt(e && e->kind < 0 ? e->intWord() : gEvalState.getIntVariable());
+}
+
+INTERP_INLINE void readFloatStep(ValueStacks& stacks)
+{
+   const VariableEntry* e = gEvalState.selectedVariable;
+   stacks.pushFloat(e && e->kind < 0 ? e->floatValue : gEvalState.getFloatVariable());
+}
+
+INTERP_INLINE void readTextStep()
+{
+   const VariableEntry* e = gEvalState.selectedVariable;
+   if (e && e->kind == VariableEntry::KindInt)
+      setIntText(e->intValue);
+   else if (e && e->kind == VariableEntry::KindFloat)
+      setFloatText(e->floatValue);
+   else
+      gStringStack.setText(gEvalState.getStringVariable());
+}
+
+// An entry already of the written kind has no text to drop.
+INTERP_INLINE void writeIntStep(const ValueStacks& stacks)
+{
+   VariableEntry* e = gEvalState.selectedVariable;
+   const uint32_t value = stacks.intAt(0);
+   if (e && e->kind == VariableEntry::KindInt)
+   {
+      e->intValue = value;
+      e->floatValue = static_cast<double>(static_cast<int32_t>(value));
+   }
+   else
+      gEvalState.setIntVariable(value);
+}
+
+INTERP_INLINE void writeFloatStep(const ValueStacks& stacks)
+{
+   VariableEntry* e = gEvalState.selectedVariable;
+   const double value = stacks.floatAt(0);
+   if (e && e->kind == VariableEntry::KindFloat)
+      e->floatValue = value;
+   else
+      gEvalState.setFloatVariable(value);
+}
+
+INTERP_INLINE void fieldReadIntStep(ValueStacks& stacks, const Member& member)
+{
+   stacks.sync();
+   stacks.pushInt(member.object ? static_cast<uint32_t>(StrConvert::toInt(
+                                     gObjectHooks->getFieldText(member.object, member.field, gFieldIndex.c_str())))
+                                : 0u);
+}
+
+INTERP_INLINE void fieldReadFloatStep(ValueStacks& stacks, const Member& member)
+{
+   stacks.sync();
+   stacks.pushFloat(member.object ? gObjectHooks->getFieldNumber(member.object, member.field, gFieldIndex.c_str())
+                                  : 0.0);
+}
+
+INTERP_INLINE void fieldReadTextStep(const ValueStacks& stacks, const Member& member)
+{
+   stacks.sync();
+   gStringStack.setText(member.object ? gObjectHooks->getFieldText(member.object, member.field, gFieldIndex.c_str())
+                                      : kEmpty);
+}
+
+INTERP_INLINE void fieldWriteTextStep(const ValueStacks& stacks, const Member& member)
+{
+   if (!member.object)
+      return;
+   stacks.sync();
+   double number;
+   if (gStringStack.numberTag(number))
+      gObjectHooks->setFieldText(member.object, member.field, gFieldIndex.c_str(), gStringStack.currentText(),
+                                 gStringStack.length(), number);
+   else
+      gObjectHooks->setFieldText(member.object, member.field, gFieldIndex.c_str(), gStringStack.currentText());
+}
+
+/// Picks the object a variable names (VAR_PICK s, VAR_READ_TEXT, OBJ_PICK).
+/// An object id held as a number is looked up by that number: the id text it
+/// reads as is never used by the instructions that follow a pick (they
+/// produce or join texts of their own).
+INTERP_INLINE void pickObjectStep(const ValueStacks& stacks, const CallVariables& vars, Member& member,
+                                  uint32_t slotIndex)
+{
+   vars.pick(slotIndex, false);
+   stacks.sync();
+   uint32_t id;
+   if (heldObjectId(gEvalState.selectedVariable, id))
+      member.object = gObjectHooks ? gObjectHooks->lookupObjectById(id) : nullptr;
+   else
+   {
+      readTextStep();
+      member.object = gObjectHooks ? gObjectHooks->lookupObject(gStringStack.currentText()) : nullptr;
+   }
+}
+
+// ---- fused families ----------------------------------------------------------------
+//
+// Handlers of fused forms that differ only in their operator. `operands` is
+// the word after the fused opcode; the form gives every operand's place.
+
+/// A variable against the `nth` constant of the form, read as numbers (the
+/// value goes through no stack: what the sequence leaves above the top of
+/// the float stack is never read).
+template <uint32_t Form, uint32_t NthConstant, typename Compare>
+INTERP_INLINE bool variableAgainstConstant(const CallVariables& vars, const uint32_t* operands,
+                                           const double* floats, Compare compare)
+{
+   const double constant = floats[operands[fusedOperand(Form, OP_CONST_FLOAT, NthConstant)]];
+   vars.pick(operands[fusedOperand(Form, OP_VAR_PICK)], false);
+   const VariableEntry* e = gEvalState.selectedVariable;
+   const double value = INTERP_LIKELY(e && e->kind < 0) ? e->floatValue : gEvalState.getFloatVariable();
+   return compare(value, constant);
+}
+
+/// A counter (created if need be) changed by the form's first constant.
+template <uint32_t Form, typename Op>
+INTERP_INLINE void updateByConstant(ValueStacks& stacks, const CallVariables& vars, const uint32_t* operands,
+                                    const double* floats, Op op)
+{
+   const double constant = floats[operands[fusedOperand(Form, OP_CONST_FLOAT)]];
+   vars.pick(operands[fusedOperand(Form, OP_VAR_PICK_NEW)], true);
+   VariableEntry* e = gEvalState.selectedVariable;
+   if (INTERP_LIKELY(e && e->kind == VariableEntry::KindFloat))
+      e->floatValue = op(e->floatValue, constant);
+   else
+   {
+      readFloatStep(stacks);
+      stacks.floatAt(0) = op(stacks.floatAt(0), constant);
+      writeFloatStep(stacks);
+      --stacks.floatTop;
+   }
+}
+
+/// A loop's counter update followed by its test: the test's result.
+template <uint32_t Form, typename Op, typename Compare>
+INTERP_INLINE bool updateAndTestCounter(ValueStacks& stacks, const CallVariables& vars, const uint32_t* operands,
+                                        const double* floats, Op op, Compare compare)
+{
+   updateByConstant<Form>(stacks, vars, operands, floats, op);
+   // The usual loop tests the counter it has just updated: the entry is at
+   // hand.
+   const VariableEntry* updated = gEvalState.selectedVariable;
+   if (INTERP_LIKELY(vars.slots[operands[fusedOperand(Form, OP_VAR_PICK)]].name ==
+                        vars.slots[operands[fusedOperand(Form, OP_VAR_PICK_NEW)]].name &&
+                     updated && updated->kind == VariableEntry::KindFloat))
+      return compare(updated->floatValue, floats[operands[fusedOperand(Form, OP_CONST_FLOAT, 2)]]);
+   return variableAgainstConstant<Form, 2>(vars, operands, floats, compare);
+}
+
+/// One variable changed by another: the operand is read first, then the
+/// changed variable (created if need be) becomes its value op the operand.
+template <uint32_t Form, typename Op>
+INTERP_INLINE void updateByVariable(ValueStacks& stacks, const CallVariables& vars, const uint32_t* operands, Op op)
+{
+   vars.pick(operands[fusedOperand(Form, OP_VAR_PICK)], false);
+   readFloatStep(stacks);
+   vars.pick(operands[fusedOperand(Form, OP_VAR_PICK_NEW)], true);
+   VariableEntry* e = gEvalState.selectedVariable;
+   if (INTERP_LIKELY(e && e->kind == VariableEntry::KindFloat))
+      e->floatValue = op(e->floatValue, stacks.floatAt(0));
+   else
+   {
+      readFloatStep(stacks);
+      stacks.floatBinary(op);
+      writeFloatStep(stacks);
+   }
+   --stacks.floatTop;
+}
+
+/// A variable read as a number and combined with a constant pushed before
+/// it: the variable's value op the constant.
+template <uint32_t Form, typename Op>
+INTERP_INLINE void variableWithConstant(ValueStacks& stacks, const CallVariables& vars, const uint32_t* operands,
+                                        const double* floats, Op op)
+{
+   const double constant = floats[operands[fusedOperand(Form, OP_CONST_FLOAT)]];
+   vars.pick(operands[fusedOperand(Form, OP_VAR_PICK)], false);
+   readFloatStep(stacks);
+   stacks.floatAt(0) = op(stacks.floatAt(0), constant);
+}
+
+/// A field of the object a variable names, read as a number and combined
+/// with a constant pushed before it: the field's value op the constant.
+template <uint32_t Form, typename Op>
+INTERP_INLINE void objectFieldWithConstant(ValueStacks& stacks, const CallVariables& vars, Member& member,
+                                           const uint32_t* operands, const double* floats,
+                                           const InternedString* idents, Op op)
+{
+   const double constant = floats[operands[fusedOperand(Form, OP_CONST_FLOAT)]];
+   pickObjectStep(stacks, vars, member, operands[fusedOperand(Form, OP_VAR_PICK)]);
+   member.pickField(idents[operands[fusedOperand(Form, OP_FIELD_PICK)]]);
+   fieldReadFloatStep(stacks, member);
+   stacks.floatAt(0) = op(stacks.floatAt(0), constant);
+}
 } // namespace
 
 // ---- hooks and process-wide state ---------------------------------------------
@@ -374,8 +686,9 @@ uint32_t CodeBlock::callDepth() { return gCallDepth; }
 
 // ---- the interpreter ---------------------------------------------------------------
 
-INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString functionName, ConsoleNamespace* thisNamespace, uint32_t argc,
-                            const char** argv, bool noCalls, InternedString packageName, int)
+INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString functionName,
+                                                    ConsoleNamespace* thisNamespace, uint32_t argc, const char** argv,
+                                                    bool noCalls, InternedString packageName)
 {
    const bool numberWanted = gNumberWanted;
    gNumberWanted = false;
@@ -427,7 +740,6 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
 
    uint32_t* const words = code.data();
    InternedString* const idents = identTable.data();
-   const VariableSlot* const slots = mVariableSlots.data();
    // This call's local entries by local index, found on first use.
    VariableEntry** const locals = gLocalStack + gLocalTop;
    const uint32_t entryLocalTop = gLocalTop;
@@ -470,6 +782,8 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
       floats = globalFloats.data();
    }
 
+   const CallVariables vars{mVariableSlots.data(), locals, localCount};
+
    CodeBlock* const previousBlock = gCurrentBlock;
    gCurrentBlock = this;
    // A call within the unit shown already (recursion) shows it still.
@@ -481,13 +795,11 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
    const uint32_t entryStartDepth = gStringStack.startDepth();
    const uint32_t entryStart = gStringStack.startOffset();
 
-   uint32_t intTop = gIntTop;
-   uint32_t floatTop = gFloatTop;
-   const uint32_t entryIntTop = intTop;
-   const uint32_t entryFloatTop = floatTop;
+   ValueStacks stacks{gIntTop, gFloatTop};
+   const uint32_t entryIntTop = stacks.intTop;
+   const uint32_t entryFloatTop = stacks.floatTop;
 
-   SimObject* curObject = nullptr;
-   InternedString curField = nullptr;
+   Member member;
    SimObject* newObject = nullptr;
    bool newObjectIsDataBlock = false;
    // Failure target of the last OBJECT_BEGIN of this call; none before one
@@ -495,302 +807,14 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
    constexpr uint32_t kNoFailJump = UINT32_MAX;
    uint32_t failJump = kNoFailJump;
 
-#define INT_AT(i) gIntStack[(i) & kValueStackMask]
-#define FLOAT_AT(i) gFloatStack[(i) & kValueStackMask]
-#define INT_PUSH(v) (INT_AT(++intTop) = (v))
-#define FLOAT_PUSH(v) (FLOAT_AT(++floatTop) = (v))
-#define SYNC_STACKS() (gIntTop = intTop, gFloatTop = floatTop)
-// The steps instructions are made of, shared by the file instructions and
-// the fused ones. Internal variable kinds keep their number beside the text;
-// numbers read as text are the integer and float console types' "%d" and
-// "%g".
-#define READ_INT_STEP()                                                                   \
-   do                                                                                     \
-   {                                                                                      \
-      const VariableEntry* e_ = gEvalState.selectedVariable;                              \
-      INT_PUSH(e_ && e_->kind < 0 ? e_->intWord() : gEvalState.getIntVariable());         \
-   } while (0)
-#define READ_FLOAT_STEP()                                                                 \
-   do                                                                                     \
-   {                                                                                      \
-      const VariableEntry* e_ = gEvalState.selectedVariable;                              \
-      FLOAT_PUSH(e_ && e_->kind < 0 ? e_->floatValue : gEvalState.getFloatVariable());    \
-   } while (0)
-#define READ_TEXT_STEP()                                                                  \
-   do                                                                                     \
-   {                                                                                      \
-      const VariableEntry* e_ = gEvalState.selectedVariable;                              \
-      if (e_ && e_->kind == VariableEntry::KindInt)                                       \
-         setIntText(e_->intValue);                                                        \
-      else if (e_ && e_->kind == VariableEntry::KindFloat)                                \
-         setFloatText(e_->floatValue);                                                    \
-      else                                                                                \
-         gStringStack.setText(gEvalState.getStringVariable());                           \
-   } while (0)
-// An entry already of the written kind has no text to drop.
-#define WRITE_INT_STEP()                                                                  \
-   do                                                                                     \
-   {                                                                                      \
-      VariableEntry* e_ = gEvalState.selectedVariable;                                    \
-      const uint32_t v_ = INT_AT(intTop);                                                 \
-      if (e_ && e_->kind == VariableEntry::KindInt)                                       \
-      {                                                                                   \
-         e_->intValue = v_;                                                               \
-         e_->floatValue = static_cast<double>(static_cast<int32_t>(v_));                  \
-      }                                                                                   \
-      else                                                                                \
-         gEvalState.setIntVariable(v_);                                                   \
-   } while (0)
-#define WRITE_FLOAT_STEP()                                                                \
-   do                                                                                     \
-   {                                                                                      \
-      VariableEntry* e_ = gEvalState.selectedVariable;                                    \
-      const double v_ = FLOAT_AT(floatTop);                                               \
-      if (e_ && e_->kind == VariableEntry::KindFloat)                                     \
-         e_->floatValue = v_;                                                             \
-      else                                                                                \
-         gEvalState.setFloatVariable(v_);                                                 \
-   } while (0)
-#define FIELD_READ_INT_STEP()                                                             \
-   do                                                                                     \
-   {                                                                                      \
-      SYNC_STACKS();                                                                      \
-      INT_PUSH(curObject ? static_cast<uint32_t>(StrConvert::toInt(gObjectHooks->getFieldText( \
-                              curObject, curField, gFieldIndex.c_str())))                 \
-                        : 0u);                                                            \
-   } while (0)
-#define FIELD_READ_FLOAT_STEP()                                                           \
-   do                                                                                     \
-   {                                                                                      \
-      SYNC_STACKS();                                                                      \
-      FLOAT_PUSH(curObject ? gObjectHooks->getFieldNumber(curObject, curField, gFieldIndex.c_str()) : 0.0); \
-   } while (0)
-#define FIELD_READ_TEXT_STEP()                                                            \
-   do                                                                                     \
-   {                                                                                      \
-      SYNC_STACKS();                                                                      \
-      gStringStack.setText(curObject ? gObjectHooks->getFieldText(curObject, curField, gFieldIndex.c_str()) \
-                                     : kEmpty);                                           \
-   } while (0)
-#define FIELD_WRITE_TEXT_STEP()                                                           \
-   do                                                                                     \
-   {                                                                                      \
-      if (curObject)                                                                      \
-      {                                                                                   \
-         SYNC_STACKS();                                                                   \
-         double number_;                                                                  \
-         if (gStringStack.numberTag(number_))                                             \
-            gObjectHooks->setFieldText(curObject, curField, gFieldIndex.c_str(), gStringStack.currentText(), \
-                                       gStringStack.length(), number_);                   \
-         else                                                                             \
-            gObjectHooks->setFieldText(curObject, curField, gFieldIndex.c_str(), gStringStack.currentText()); \
-      }                                                                                   \
-   } while (0)
-// A float comparison and the conditional jump taking its result.
-#define FLOAT_COMPARE_JUMP(op)                                                            \
-   do                                                                                     \
-   {                                                                                      \
-      const bool r_ = FLOAT_AT(floatTop) op FLOAT_AT(floatTop - 1);                       \
-      floatTop -= 2;                                                                      \
-      if (r_ == (words[ip] == OP_JUMP_IF_NONZERO))                                        \
-         ip = words[ip + 1];                                                              \
-      else                                                                                \
-         ip += 2;                                                                         \
-      NEXT_INSTRUCTION;                                                                   \
-   } while (0)
-// A variable (picked from the slot in the third word) against the constant
-// in the first; the jump opcode is never fused over, so it can be read. The
-// value goes through no stack: what the sequence leaves above the top of the
-// float stack is never read.
-#define VAR_CONST_COMPARE_JUMP(op)                                                        \
-   do                                                                                     \
-   {                                                                                      \
-      const double k_ = floats[words[ip]];                                                \
-      PICK_VARIABLE(words[ip + 2], false);                                                \
-      const VariableEntry* e_ = gEvalState.selectedVariable;                              \
-      const double v_ = INTERP_LIKELY(e_ && e_->kind < 0) ? e_->floatValue : gEvalState.getFloatVariable(); \
-      if ((v_ op k_) == (words[ip + 5] == OP_JUMP_IF_NONZERO))                            \
-         ip = words[ip + 6];                                                              \
-      else                                                                                \
-         ip += 7;                                                                         \
-      NEXT_INSTRUCTION;                                                                   \
-   } while (0)
-#define VAR_CONST_UPDATE_STEP(op)                                                         \
-   do                                                                                     \
-   {                                                                                      \
-      const double k_ = floats[words[ip]];                                                \
-      PICK_VARIABLE(words[ip + 2], true);                                                 \
-      ip += 7;                                                                            \
-      VariableEntry* e_ = gEvalState.selectedVariable;                                    \
-      if (INTERP_LIKELY(e_ && e_->kind == VariableEntry::KindFloat))                      \
-         e_->floatValue = e_->floatValue op k_;                                           \
-      else                                                                                \
-      {                                                                                   \
-         READ_FLOAT_STEP();                                                               \
-         FLOAT_AT(floatTop) = FLOAT_AT(floatTop) op k_;                                   \
-         WRITE_FLOAT_STEP();                                                              \
-         --floatTop;                                                                      \
-      }                                                                                   \
-   } while (0)
-#define VAR_CONST_UPDATE(op)                                                              \
-   do                                                                                     \
-   {                                                                                      \
-      VAR_CONST_UPDATE_STEP(op);                                                          \
-      NEXT_INSTRUCTION;                                                                   \
-   } while (0)
-// A loop's counter update followed by its test: the test's operands start
-// one word past the update.
-#define VAR_CONST_UPDATE_COMPARE_JUMP(update, compare)                                    \
-   do                                                                                     \
-   {                                                                                      \
-      VAR_CONST_UPDATE_STEP(update);                                                      \
-      ++ip;                                                                               \
-      /* The usual loop tests the counter it has just updated: the entry */              \
-      /* is at hand (the update's slot word is six words back). */                        \
-      const VariableEntry* u_ = gEvalState.selectedVariable;                              \
-      if (INTERP_LIKELY(slots[words[ip + 2]].name == slots[words[ip - 6]].name && u_ &&   \
-                        u_->kind == VariableEntry::KindFloat))                            \
-      {                                                                                   \
-         if ((u_->floatValue compare floats[words[ip]]) == (words[ip + 5] == OP_JUMP_IF_NONZERO)) \
-            ip = words[ip + 6];                                                           \
-         else                                                                             \
-            ip += 7;                                                                      \
-         NEXT_INSTRUCTION;                                                                \
-      }                                                                                   \
-      VAR_CONST_COMPARE_JUMP(compare);                                                    \
-   } while (0)
-// Selects the variable of a slot. A local found once in this call stays
-// valid for the rest of it: frames only ever gain entries.
-#define PICK_VARIABLE(slotIndex, create)                                                     \
-   do                                                                                        \
-   {                                                                                         \
-      const VariableSlot& pickSlot = slots[slotIndex];                                       \
-      VariableEntry* picked = pickSlot.local < localCount ? locals[pickSlot.local] : nullptr; \
-      if (INTERP_LIKELY(picked != nullptr))                                                  \
-         gEvalState.selectedVariable = picked;                                               \
-      else                                                                                   \
-         pickVariable(pickSlot.name, create, pickSlot.local < localCount ? &locals[pickSlot.local] : nullptr); \
-   } while (0)
-
-// Picks the object a variable names (VAR_PICK s, VAR_READ_TEXT, OBJ_PICK).
-// An object id held as a number is looked up by that number: the id text it
-// reads as is never used by the instructions that follow a pick (they
-// produce or join texts of their own).
-#define PICK_OBJECT_STEP(slotIndex)                                                          \
-   do                                                                                        \
-   {                                                                                         \
-      PICK_VARIABLE(slotIndex, false);                                                       \
-      SYNC_STACKS();                                                                         \
-      uint32_t id_;                                                                          \
-      if (heldObjectId(gEvalState.selectedVariable, id_))                                    \
-         curObject = gObjectHooks ? gObjectHooks->lookupObjectById(id_) : nullptr;           \
-      else                                                                                   \
-      {                                                                                      \
-         READ_TEXT_STEP();                                                                   \
-         curObject = gObjectHooks ? gObjectHooks->lookupObject(gStringStack.currentText()) : nullptr; \
-      }                                                                                      \
-   } while (0)
-
-// One variable changed by another: the operand is read first, then the
-// changed variable (created if need be) becomes its value op the operand.
-#define VAR_VAR_UPDATE(op)                                                                   \
-   do                                                                                        \
-   {                                                                                         \
-      PICK_VARIABLE(words[ip], false);                                                       \
-      READ_FLOAT_STEP();                                                                     \
-      PICK_VARIABLE(words[ip + 3], true);                                                    \
-      ip += 8;                                                                               \
-      VariableEntry* e_ = gEvalState.selectedVariable;                                       \
-      if (INTERP_LIKELY(e_ && e_->kind == VariableEntry::KindFloat))                         \
-         e_->floatValue = e_->floatValue op FLOAT_AT(floatTop);                              \
-      else                                                                                   \
-      {                                                                                      \
-         READ_FLOAT_STEP();                                                                  \
-         FLOAT_AT(floatTop - 1) = FLOAT_AT(floatTop) op FLOAT_AT(floatTop - 1);              \
-         --floatTop;                                                                         \
-         WRITE_FLOAT_STEP();                                                                 \
-      }                                                                                      \
-      --floatTop;                                                                            \
-      NEXT_INSTRUCTION;                                                                      \
-   } while (0)
-// Leaves the call with a whole-number result for a caller that wants the
-// number (see gNumberWanted).
-#define RETURN_NUMBER(whole)                                                                 \
-   do                                                                                        \
-   {                                                                                         \
-      gReturnedNumber = (whole);                                                             \
-      gNumberReturned = true;                                                                \
-      gStringStack.clearText();                                                              \
-      goto leave;                                                                            \
-   } while (0)
-// A variable read as a number and combined with a constant pushed before
-// it: the variable's value op the constant.
-#define VAR_CONST_EXPRESSION(op)                                                             \
-   do                                                                                        \
-   {                                                                                         \
-      const double k_ = floats[words[ip]];                                                   \
-      PICK_VARIABLE(words[ip + 2], false);                                                   \
-      ip += 5;                                                                               \
-      READ_FLOAT_STEP();                                                                     \
-      FLOAT_AT(floatTop) = FLOAT_AT(floatTop) op k_;                                         \
-      NEXT_INSTRUCTION;                                                                      \
-   } while (0)
-// A field of the object a variable names, read as a number and combined
-// with a constant pushed before it: the field's value op the constant.
-#define OBJECT_FIELD_CONST_UPDATE(op)                                                        \
-   do                                                                                        \
-   {                                                                                         \
-      const double k_ = floats[words[ip]];                                                   \
-      PICK_OBJECT_STEP(words[ip + 2]);                                                       \
-      curField = idents[words[ip + 6]];                                                      \
-      gFieldIndex.clear();                                                                   \
-      ip += 9;                                                                               \
-      FIELD_READ_FLOAT_STEP();                                                               \
-      FLOAT_AT(floatTop) = FLOAT_AT(floatTop) op k_;                                         \
-      NEXT_INSTRUCTION;                                                                      \
-   } while (0)
-
    // One jump table indexed by opcode; the compiler copies the indirect jump
    // into every handler, which predicts far better than one shared jump.
-   static const void* const kTargets[kDispatchSize] = {
-#define T(op) &&target_##op
-      T(OP_DEFINE_FUNCTION), T(OP_OBJECT_BEGIN), T(OP_UNUSED_2), T(OP_UNUSED_3), T(OP_OBJECT_REGISTER),
-      T(OP_OBJECT_END), T(OP_JUMP_IF_FLOAT_ZERO), T(OP_JUMP_IF_ZERO), T(OP_JUMP_IF_FLOAT_NONZERO),
-      T(OP_JUMP_IF_NONZERO), T(OP_JUMP_IF_ZERO_KEEP), T(OP_JUMP_IF_NONZERO_KEEP), T(OP_JUMP), T(OP_RETURN),
-      T(OP_FLOAT_EQ), T(OP_FLOAT_GT), T(OP_FLOAT_GE), T(OP_FLOAT_LT), T(OP_FLOAT_LE), T(OP_FLOAT_NE),
-      T(OP_INT_XOR), T(OP_INT_MOD), T(OP_INT_AND), T(OP_INT_OR), T(OP_INT_NOT), T(OP_FLOAT_NOT),
-      T(OP_INT_COMPLEMENT), T(OP_INT_SHIFT_RIGHT), T(OP_INT_SHIFT_LEFT), T(OP_LOGICAL_AND), T(OP_LOGICAL_OR),
-      T(OP_FLOAT_ADD), T(OP_FLOAT_SUB), T(OP_FLOAT_MUL), T(OP_FLOAT_DIV), T(OP_FLOAT_NEG), T(OP_VAR_PICK),
-      T(OP_VAR_PICK_NEW), T(OP_VAR_PICK_INDEXED), T(OP_VAR_PICK_INDEXED_NEW), T(OP_VAR_READ_INT),
-      T(OP_VAR_READ_FLOAT), T(OP_VAR_READ_TEXT), T(OP_VAR_WRITE_INT), T(OP_VAR_WRITE_FLOAT), T(OP_VAR_WRITE_TEXT),
-      T(OP_OBJ_PICK), T(OP_OBJ_PICK_NEW), T(OP_FIELD_PICK), T(OP_FIELD_PICK_INDEXED), T(OP_FIELD_READ_INT),
-      T(OP_FIELD_READ_FLOAT), T(OP_FIELD_READ_TEXT), T(OP_FIELD_WRITE_INT), T(OP_FIELD_WRITE_FLOAT),
-      T(OP_FIELD_WRITE_TEXT), T(OP_TEXT_TO_INT), T(OP_TEXT_TO_FLOAT), T(OP_TEXT_DISCARD), T(OP_FLOAT_TO_INT),
-      T(OP_FLOAT_TO_TEXT), T(OP_FLOAT_DISCARD), T(OP_INT_TO_FLOAT), T(OP_INT_TO_TEXT), T(OP_INT_DISCARD),
-      T(OP_CONST_INT), T(OP_CONST_FLOAT), T(OP_CONST_TAGGED), T(OP_CONST_TEXT), T(OP_CONST_NAME),
-      T(OP_CALL_UNBOUND), T(OP_CALL_BOUND), T(OP_UNUSED_72), T(OP_TEXT_KEEP), T(OP_TEXT_KEEP_WITH_CHAR),
-      T(OP_TEXT_KEEP_WITH_UNDERSCORE), T(OP_TEXT_KEEP_TERMINATED), T(OP_TEXT_JOIN), T(OP_TEXT_JOIN_TERMINATED),
-      T(OP_TEXT_EQUAL), T(OP_ARG_PUSH), T(OP_ARGS_OPEN), T(OP_BREAKPOINT), T(OP_INVALID),
-      T(FOP_PICK_READ_INT), T(FOP_PICK_READ_FLOAT), T(FOP_PICK_READ_TEXT), T(FOP_PICK_NEW_READ_INT),
-      T(FOP_PICK_NEW_READ_FLOAT), T(FOP_CONST_PICK_READ_FLOAT), T(FOP_CONST_PICK_NEW_READ_FLOAT),
-      T(FOP_WRITE_INT_POP), T(FOP_WRITE_FLOAT_POP), T(FOP_ADD_WRITE_POP), T(FOP_SUB_WRITE_POP),
-      T(FOP_MUL_WRITE_POP), T(FOP_DIV_WRITE_POP), T(FOP_EQ_JUMP), T(FOP_GT_JUMP), T(FOP_GE_JUMP), T(FOP_LT_JUMP),
-      T(FOP_LE_JUMP), T(FOP_NE_JUMP), T(FOP_PICK_OBJECT), T(FOP_FIELD_READ_INT), T(FOP_FIELD_READ_FLOAT),
-      T(FOP_FIELD_READ_TEXT), T(FOP_FIELD_STORE_KEPT), T(FOP_FLOAT_ARG), T(FOP_INT_ARG),
-      T(FOP_VAR_CONST_EQ_JUMP), T(FOP_VAR_CONST_GT_JUMP), T(FOP_VAR_CONST_GE_JUMP), T(FOP_VAR_CONST_LT_JUMP),
-      T(FOP_VAR_CONST_LE_JUMP), T(FOP_VAR_CONST_NE_JUMP), T(FOP_VAR_CONST_ADD), T(FOP_VAR_CONST_SUB),
-      T(FOP_VAR_CONST_MUL), T(FOP_VAR_CONST_DIV), T(FOP_OBJECT_FIELD_READ_INT), T(FOP_OBJECT_FIELD_READ_FLOAT),
-      T(FOP_OBJECT_FIELD_READ_TEXT), T(FOP_FLOAT_OBJECT_FIELD_STORE), T(FOP_FLOAT_OBJECT_FIELD_STORE_UNREAD),
-      T(FOP_FLOAT_RETURN), T(FOP_VAR_CONST_ADD_EQ_JUMP), T(FOP_VAR_CONST_ADD_GT_JUMP),
-      T(FOP_VAR_CONST_ADD_GE_JUMP), T(FOP_VAR_CONST_ADD_LT_JUMP), T(FOP_VAR_CONST_ADD_LE_JUMP),
-      T(FOP_VAR_CONST_ADD_NE_JUMP), T(FOP_VAR_CONST_SUB_EQ_JUMP), T(FOP_VAR_CONST_SUB_GT_JUMP),
-      T(FOP_VAR_CONST_SUB_GE_JUMP), T(FOP_VAR_CONST_SUB_LT_JUMP), T(FOP_VAR_CONST_SUB_LE_JUMP),
-      T(FOP_VAR_CONST_SUB_NE_JUMP), T(FOP_OBJECT_FIELD_CONST_ADD), T(FOP_OBJECT_FIELD_CONST_SUB),
-      T(FOP_OBJECT_FIELD_CONST_MUL), T(FOP_OBJECT_FIELD_CONST_DIV), T(FOP_VAR_CONST_EXPR_ADD),
-      T(FOP_VAR_CONST_EXPR_SUB), T(FOP_VAR_CONST_EXPR_MUL), T(FOP_VAR_CONST_EXPR_DIV), T(FOP_PICK_TEXT_RETURN),
-      T(FOP_VAR_VAR_ADD), T(FOP_VAR_VAR_SUB), T(FOP_VAR_VAR_MUL), T(FOP_VAR_VAR_DIV),
-#undef T
+   static const void* const kTargets[] = {
+#define INTERP_TARGET_ADDRESS(name, ...) &&target_##name,
+      SCRIPT_OPCODES(INTERP_TARGET_ADDRESS) FUSED_OPCODES(INTERP_TARGET_ADDRESS)
+#undef INTERP_TARGET_ADDRESS
    };
+   static_assert(std::size(kTargets) == kDispatchSize, "one handler per file and fused opcode");
 
    uint32_t instruction = words[ip++];
 dispatch:
@@ -828,7 +852,7 @@ dispatch:
          ip = failJump;
          NEXT_INSTRUCTION;
       }
-      SYNC_STACKS();
+      stacks.sync();
       const NewObject begun = beginObject(at, parentName, isDataBlock);
       newObject = begun.object;
       newObjectIsDataBlock = isDataBlock;
@@ -845,11 +869,11 @@ dispatch:
    {
       const uint32_t at = ip - 1;
       const bool atRoot = words[ip++] != 0;
-      SYNC_STACKS();
-      const bool registered = registerObject(at, newObject, newObjectIsDataBlock, atRoot, INT_AT(intTop));
+      stacks.sync();
+      const bool registered = registerObject(at, newObject, newObjectIsDataBlock, atRoot, stacks.intAt(0));
       // onAdd and friends ran scripts (see calls).
       gEvalState.selectedVariable = nullptr;
-      curObject = nullptr;
+      member.object = nullptr;
       if (!registered)
       {
          newObject = nullptr;
@@ -860,56 +884,56 @@ dispatch:
       }
       const uint32_t id = gObjectHooks->getId(newObject);
       if (atRoot)
-         INT_AT(intTop) = id;
+         stacks.intAt(0) = id;
       else
-         INT_PUSH(id);
+         stacks.pushInt(id);
       NEXT_INSTRUCTION;
    }
 
    INTERP_TARGET(OP_OBJECT_END)
       if (!words[ip++])
-         --intTop;
+         --stacks.intTop;
       NEXT_INSTRUCTION;
 
    INTERP_TARGET(OP_JUMP_IF_FLOAT_ZERO)
-      if (FLOAT_AT(floatTop--) == 0.0)
+      if (stacks.popFloat() == 0.0)
          ip = words[ip];
       else
          ++ip;
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_JUMP_IF_ZERO)
-      if (INT_AT(intTop--) == 0)
+      if (stacks.popInt() == 0)
          ip = words[ip];
       else
          ++ip;
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_JUMP_IF_FLOAT_NONZERO)
-      if (FLOAT_AT(floatTop--) != 0.0)
+      if (stacks.popFloat() != 0.0)
          ip = words[ip];
       else
          ++ip;
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_JUMP_IF_NONZERO)
-      if (INT_AT(intTop--) != 0)
+      if (stacks.popInt() != 0)
          ip = words[ip];
       else
          ++ip;
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_JUMP_IF_ZERO_KEEP)
-      if (INT_AT(intTop) == 0)
+      if (stacks.intAt(0) == 0)
          ip = words[ip];
       else
       {
-         --intTop;
+         --stacks.intTop;
          ++ip;
       }
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_JUMP_IF_NONZERO_KEEP)
-      if (INT_AT(intTop) != 0)
+      if (stacks.intAt(0) != 0)
          ip = words[ip];
       else
       {
-         --intTop;
+         --stacks.intTop;
          ++ip;
       }
       NEXT_INSTRUCTION;
@@ -921,7 +945,7 @@ dispatch:
       goto leave;
    INTERP_TARGET(FOP_FLOAT_RETURN)
    {
-      const double value = FLOAT_AT(floatTop--);
+      const double value = stacks.popFloat();
       int32_t whole;
       if (numberWanted && wholeNumber(value, whole) && !gEvalState.tracing)
          RETURN_NUMBER(whole);
@@ -930,11 +954,11 @@ dispatch:
    }
    INTERP_TARGET(FOP_PICK_TEXT_RETURN)
    {
-      PICK_VARIABLE(words[ip], false);
+      vars.pick(words[ip + fusedOperand(FOP_PICK_TEXT_RETURN, OP_VAR_PICK)], false);
       int32_t whole;
       if (numberWanted && !gEvalState.tracing && wholeVariable(gEvalState.selectedVariable, whole))
          RETURN_NUMBER(whole);
-      READ_TEXT_STEP();
+      readTextStep();
       goto leave;
    }
 
@@ -945,9 +969,9 @@ dispatch:
    INTERP_TARGET(OP_FLOAT_LE)
    INTERP_TARGET(OP_FLOAT_NE)
    {
-      const double a = FLOAT_AT(floatTop);
-      const double b = FLOAT_AT(floatTop - 1);
-      floatTop -= 2;
+      const double a = stacks.floatAt(0);
+      const double b = stacks.floatAt(1);
+      stacks.floatTop -= 2;
       bool r;
       switch (instruction)
       {
@@ -958,83 +982,76 @@ dispatch:
       case OP_FLOAT_LE: r = a <= b; break;
       default: r = a != b; break;
       }
-      INT_PUSH(r ? 1u : 0u);
+      stacks.pushInt(r ? 1u : 0u);
       NEXT_INSTRUCTION;
    }
 
    INTERP_TARGET(OP_INT_XOR)
-      INT_AT(intTop - 1) = INT_AT(intTop) ^ INT_AT(intTop - 1);
-      --intTop;
+      stacks.intBinary(std::bit_xor<>());
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_INT_MOD)
    {
-      const uint32_t left = INT_AT(intTop);
-      const uint32_t right = INT_AT(intTop - 1);
+      const uint32_t left = stacks.intAt(0);
+      const uint32_t right = stacks.intAt(1);
       // A zero divisor would trap: the result is defined as 0.
-      INT_AT(intTop - 1) = right ? left % right : 0;
-      --intTop;
+      stacks.intAt(1) = right ? left % right : 0;
+      --stacks.intTop;
       NEXT_INSTRUCTION;
    }
    INTERP_TARGET(OP_INT_AND)
-      INT_AT(intTop - 1) = INT_AT(intTop) & INT_AT(intTop - 1);
-      --intTop;
+      stacks.intBinary(std::bit_and<>());
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_INT_OR)
-      INT_AT(intTop - 1) = INT_AT(intTop) | INT_AT(intTop - 1);
-      --intTop;
+      stacks.intBinary(std::bit_or<>());
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_INT_NOT)
-      INT_AT(intTop) = INT_AT(intTop) == 0 ? 1 : 0;
+      stacks.intAt(0) = stacks.intAt(0) == 0 ? 1 : 0;
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_FLOAT_NOT)
    {
-      const double value = FLOAT_AT(floatTop--);
-      INT_PUSH(value == 0.0 ? 1u : 0u);
+      const double value = stacks.popFloat();
+      stacks.pushInt(value == 0.0 ? 1u : 0u);
       NEXT_INSTRUCTION;
    }
    INTERP_TARGET(OP_INT_COMPLEMENT)
-      INT_AT(intTop) = ~INT_AT(intTop);
+      stacks.intAt(0) = ~stacks.intAt(0);
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_INT_SHIFT_RIGHT)
-      INT_AT(intTop - 1) = INT_AT(intTop) >> (INT_AT(intTop - 1) & 31);
-      --intTop;
+      stacks.intAt(1) = stacks.intAt(0) >> (stacks.intAt(1) & 31);
+      --stacks.intTop;
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_INT_SHIFT_LEFT)
-      INT_AT(intTop - 1) = INT_AT(intTop) << (INT_AT(intTop - 1) & 31);
-      --intTop;
+      stacks.intAt(1) = stacks.intAt(0) << (stacks.intAt(1) & 31);
+      --stacks.intTop;
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_LOGICAL_AND)
-      INT_AT(intTop - 1) = (INT_AT(intTop) && INT_AT(intTop - 1)) ? 1 : 0;
-      --intTop;
+      stacks.intAt(1) = (stacks.intAt(0) && stacks.intAt(1)) ? 1 : 0;
+      --stacks.intTop;
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_LOGICAL_OR)
-      INT_AT(intTop - 1) = (INT_AT(intTop) || INT_AT(intTop - 1)) ? 1 : 0;
-      --intTop;
+      stacks.intAt(1) = (stacks.intAt(0) || stacks.intAt(1)) ? 1 : 0;
+      --stacks.intTop;
       NEXT_INSTRUCTION;
 
    INTERP_TARGET(OP_FLOAT_ADD)
-      FLOAT_AT(floatTop - 1) = FLOAT_AT(floatTop) + FLOAT_AT(floatTop - 1);
-      --floatTop;
+      stacks.floatBinary(std::plus<>());
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_FLOAT_SUB)
-      FLOAT_AT(floatTop - 1) = FLOAT_AT(floatTop) - FLOAT_AT(floatTop - 1);
-      --floatTop;
+      stacks.floatBinary(std::minus<>());
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_FLOAT_MUL)
-      FLOAT_AT(floatTop - 1) = FLOAT_AT(floatTop) * FLOAT_AT(floatTop - 1);
-      --floatTop;
+      stacks.floatBinary(std::multiplies<>());
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_FLOAT_DIV)
-      FLOAT_AT(floatTop - 1) = FLOAT_AT(floatTop) / FLOAT_AT(floatTop - 1);
-      --floatTop;
+      stacks.floatBinary(std::divides<>());
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_FLOAT_NEG)
-      FLOAT_AT(floatTop) = -FLOAT_AT(floatTop);
+      stacks.floatAt(0) = -stacks.floatAt(0);
       NEXT_INSTRUCTION;
 
    INTERP_TARGET(OP_VAR_PICK)
    INTERP_TARGET(OP_VAR_PICK_NEW)
-      PICK_VARIABLE(words[ip], instruction == OP_VAR_PICK_NEW);
+      vars.pick(words[ip], instruction == OP_VAR_PICK_NEW);
       ++ip;
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_VAR_PICK_INDEXED)
@@ -1044,205 +1061,229 @@ dispatch:
       gEvalState.setCurVarNameCreate(intern(gStringStack.currentText()));
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_VAR_READ_INT)
-      READ_INT_STEP();
+      readIntStep(stacks);
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_VAR_READ_FLOAT)
-      READ_FLOAT_STEP();
+      readFloatStep(stacks);
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_VAR_READ_TEXT)
-      READ_TEXT_STEP();
+      readTextStep();
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_VAR_WRITE_INT)
-      WRITE_INT_STEP();
+      writeIntStep(stacks);
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_VAR_WRITE_FLOAT)
-      WRITE_FLOAT_STEP();
+      writeFloatStep(stacks);
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_VAR_WRITE_TEXT)
       gEvalState.setStringVariable(gStringStack.currentText());
       NEXT_INSTRUCTION;
 
    INTERP_TARGET(OP_OBJ_PICK)
-      SYNC_STACKS();
-      curObject = gObjectHooks ? gObjectHooks->lookupObject(gStringStack.currentText()) : nullptr;
+      stacks.sync();
+      member.object = gObjectHooks ? gObjectHooks->lookupObject(gStringStack.currentText()) : nullptr;
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_OBJ_PICK_NEW)
-      curObject = newObject;
+      member.object = newObject;
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_FIELD_PICK)
-      curField = idents[words[ip++]];
-      gFieldIndex.clear();
+      member.pickField(idents[words[ip++]]);
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_FIELD_PICK_INDEXED)
       gFieldIndex.assign(gStringStack.currentText());
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_FIELD_READ_INT)
-      FIELD_READ_INT_STEP();
+      fieldReadIntStep(stacks, member);
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_FIELD_READ_FLOAT)
-      FIELD_READ_FLOAT_STEP();
+      fieldReadFloatStep(stacks, member);
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_FIELD_READ_TEXT)
-      FIELD_READ_TEXT_STEP();
+      fieldReadTextStep(stacks, member);
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_FIELD_WRITE_INT)
-      setIntText(INT_AT(intTop));
-      FIELD_WRITE_TEXT_STEP();
+      setIntText(stacks.intAt(0));
+      fieldWriteTextStep(stacks, member);
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_FIELD_WRITE_FLOAT)
-      setFloatText(FLOAT_AT(floatTop));
-      FIELD_WRITE_TEXT_STEP();
+      setFloatText(stacks.floatAt(0));
+      fieldWriteTextStep(stacks, member);
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_FIELD_WRITE_TEXT)
-      FIELD_WRITE_TEXT_STEP();
+      fieldWriteTextStep(stacks, member);
       NEXT_INSTRUCTION;
 
    // ---- fused instructions: each does exactly what its sequence does ----
    INTERP_TARGET(FOP_PICK_READ_INT)
-      PICK_VARIABLE(words[ip], false);
-      ip += 2;
-      READ_INT_STEP();
+      vars.pick(words[ip + fusedOperand(FOP_PICK_READ_INT, OP_VAR_PICK)], false);
+      ip += fusedSkip(FOP_PICK_READ_INT);
+      readIntStep(stacks);
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_PICK_READ_FLOAT)
-      PICK_VARIABLE(words[ip], false);
-      ip += 2;
-      READ_FLOAT_STEP();
+      vars.pick(words[ip + fusedOperand(FOP_PICK_READ_FLOAT, OP_VAR_PICK)], false);
+      ip += fusedSkip(FOP_PICK_READ_FLOAT);
+      readFloatStep(stacks);
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_PICK_READ_TEXT)
-      PICK_VARIABLE(words[ip], false);
-      ip += 2;
-      READ_TEXT_STEP();
+      vars.pick(words[ip + fusedOperand(FOP_PICK_READ_TEXT, OP_VAR_PICK)], false);
+      ip += fusedSkip(FOP_PICK_READ_TEXT);
+      readTextStep();
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_PICK_NEW_READ_INT)
-      PICK_VARIABLE(words[ip], true);
-      ip += 2;
-      READ_INT_STEP();
+      vars.pick(words[ip + fusedOperand(FOP_PICK_NEW_READ_INT, OP_VAR_PICK_NEW)], true);
+      ip += fusedSkip(FOP_PICK_NEW_READ_INT);
+      readIntStep(stacks);
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_VAR_VAR_ADD)
-      VAR_VAR_UPDATE(+);
+      updateByVariable<FOP_VAR_VAR_ADD>(stacks, vars, words + ip, std::plus<>());
+      ip += fusedSkip(FOP_VAR_VAR_ADD);
+      NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_VAR_VAR_SUB)
-      VAR_VAR_UPDATE(-);
+      updateByVariable<FOP_VAR_VAR_SUB>(stacks, vars, words + ip, std::minus<>());
+      ip += fusedSkip(FOP_VAR_VAR_SUB);
+      NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_VAR_VAR_MUL)
-      VAR_VAR_UPDATE(*);
+      updateByVariable<FOP_VAR_VAR_MUL>(stacks, vars, words + ip, std::multiplies<>());
+      ip += fusedSkip(FOP_VAR_VAR_MUL);
+      NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_VAR_VAR_DIV)
-      VAR_VAR_UPDATE(/);
+      updateByVariable<FOP_VAR_VAR_DIV>(stacks, vars, words + ip, std::divides<>());
+      ip += fusedSkip(FOP_VAR_VAR_DIV);
+      NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_PICK_NEW_READ_FLOAT)
-      PICK_VARIABLE(words[ip], true);
-      ip += 2;
-      READ_FLOAT_STEP();
+      vars.pick(words[ip + fusedOperand(FOP_PICK_NEW_READ_FLOAT, OP_VAR_PICK_NEW)], true);
+      ip += fusedSkip(FOP_PICK_NEW_READ_FLOAT);
+      readFloatStep(stacks);
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_CONST_PICK_READ_FLOAT)
-      FLOAT_PUSH(floats[words[ip]]);
-      PICK_VARIABLE(words[ip + 2], false);
-      ip += 4;
-      READ_FLOAT_STEP();
+      stacks.pushFloat(floats[words[ip + fusedOperand(FOP_CONST_PICK_READ_FLOAT, OP_CONST_FLOAT)]]);
+      vars.pick(words[ip + fusedOperand(FOP_CONST_PICK_READ_FLOAT, OP_VAR_PICK)], false);
+      ip += fusedSkip(FOP_CONST_PICK_READ_FLOAT);
+      readFloatStep(stacks);
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_CONST_PICK_NEW_READ_FLOAT)
-      FLOAT_PUSH(floats[words[ip]]);
-      PICK_VARIABLE(words[ip + 2], true);
-      ip += 4;
-      READ_FLOAT_STEP();
+      stacks.pushFloat(floats[words[ip + fusedOperand(FOP_CONST_PICK_NEW_READ_FLOAT, OP_CONST_FLOAT)]]);
+      vars.pick(words[ip + fusedOperand(FOP_CONST_PICK_NEW_READ_FLOAT, OP_VAR_PICK_NEW)], true);
+      ip += fusedSkip(FOP_CONST_PICK_NEW_READ_FLOAT);
+      readFloatStep(stacks);
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_WRITE_INT_POP)
-      WRITE_INT_STEP();
-      --intTop;
-      ++ip;
+      writeIntStep(stacks);
+      --stacks.intTop;
+      ip += fusedSkip(FOP_WRITE_INT_POP);
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_WRITE_FLOAT_POP)
-      WRITE_FLOAT_STEP();
-      --floatTop;
-      ++ip;
+      writeFloatStep(stacks);
+      --stacks.floatTop;
+      ip += fusedSkip(FOP_WRITE_FLOAT_POP);
       NEXT_INSTRUCTION;
+   // The arithmetic forms written back share their end: they have one length.
+   static_assert(fusedSkip(FOP_ADD_WRITE_POP) == fusedSkip(FOP_SUB_WRITE_POP) &&
+                 fusedSkip(FOP_ADD_WRITE_POP) == fusedSkip(FOP_MUL_WRITE_POP) &&
+                 fusedSkip(FOP_ADD_WRITE_POP) == fusedSkip(FOP_DIV_WRITE_POP));
    INTERP_TARGET(FOP_ADD_WRITE_POP)
-      FLOAT_AT(floatTop - 1) = FLOAT_AT(floatTop) + FLOAT_AT(floatTop - 1);
+      stacks.floatAt(1) = stacks.floatAt(0) + stacks.floatAt(1);
       goto writeFloatPop;
    INTERP_TARGET(FOP_SUB_WRITE_POP)
-      FLOAT_AT(floatTop - 1) = FLOAT_AT(floatTop) - FLOAT_AT(floatTop - 1);
+      stacks.floatAt(1) = stacks.floatAt(0) - stacks.floatAt(1);
       goto writeFloatPop;
    INTERP_TARGET(FOP_MUL_WRITE_POP)
-      FLOAT_AT(floatTop - 1) = FLOAT_AT(floatTop) * FLOAT_AT(floatTop - 1);
+      stacks.floatAt(1) = stacks.floatAt(0) * stacks.floatAt(1);
       goto writeFloatPop;
    INTERP_TARGET(FOP_DIV_WRITE_POP)
-      FLOAT_AT(floatTop - 1) = FLOAT_AT(floatTop) / FLOAT_AT(floatTop - 1);
+      stacks.floatAt(1) = stacks.floatAt(0) / stacks.floatAt(1);
    writeFloatPop:
-      --floatTop;
-      WRITE_FLOAT_STEP();
-      --floatTop;
-      ip += 2;
+      --stacks.floatTop;
+      writeFloatStep(stacks);
+      --stacks.floatTop;
+      ip += fusedSkip(FOP_ADD_WRITE_POP);
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_EQ_JUMP)
-      FLOAT_COMPARE_JUMP(==);
+      JUMP_ON_RESULT(FOP_EQ_JUMP, stacks.popFloatsCompared(std::equal_to<>()));
    INTERP_TARGET(FOP_GT_JUMP)
-      FLOAT_COMPARE_JUMP(>);
+      JUMP_ON_RESULT(FOP_GT_JUMP, stacks.popFloatsCompared(std::greater<>()));
    INTERP_TARGET(FOP_GE_JUMP)
-      FLOAT_COMPARE_JUMP(>=);
+      JUMP_ON_RESULT(FOP_GE_JUMP, stacks.popFloatsCompared(std::greater_equal<>()));
    INTERP_TARGET(FOP_LT_JUMP)
-      FLOAT_COMPARE_JUMP(<);
+      JUMP_ON_RESULT(FOP_LT_JUMP, stacks.popFloatsCompared(std::less<>()));
    INTERP_TARGET(FOP_LE_JUMP)
-      FLOAT_COMPARE_JUMP(<=);
+      JUMP_ON_RESULT(FOP_LE_JUMP, stacks.popFloatsCompared(std::less_equal<>()));
    INTERP_TARGET(FOP_NE_JUMP)
-      FLOAT_COMPARE_JUMP(!=);
+      JUMP_ON_RESULT(FOP_NE_JUMP, stacks.popFloatsCompared(std::not_equal_to<>()));
    INTERP_TARGET(FOP_PICK_OBJECT)
-      PICK_OBJECT_STEP(words[ip]);
-      ip += 3;
+      pickObjectStep(stacks, vars, member, words[ip + fusedOperand(FOP_PICK_OBJECT, OP_VAR_PICK)]);
+      ip += fusedSkip(FOP_PICK_OBJECT);
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_OBJECT_FIELD_READ_INT)
-      PICK_OBJECT_STEP(words[ip]);
-      curField = idents[words[ip + 4]];
-      gFieldIndex.clear();
-      ip += 6;
-      FIELD_READ_INT_STEP();
+      pickObjectStep(stacks, vars, member, words[ip + fusedOperand(FOP_OBJECT_FIELD_READ_INT, OP_VAR_PICK)]);
+      member.pickField(idents[words[ip + fusedOperand(FOP_OBJECT_FIELD_READ_INT, OP_FIELD_PICK)]]);
+      ip += fusedSkip(FOP_OBJECT_FIELD_READ_INT);
+      fieldReadIntStep(stacks, member);
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_OBJECT_FIELD_READ_FLOAT)
-      PICK_OBJECT_STEP(words[ip]);
-      curField = idents[words[ip + 4]];
-      gFieldIndex.clear();
-      ip += 6;
-      FIELD_READ_FLOAT_STEP();
+      pickObjectStep(stacks, vars, member, words[ip + fusedOperand(FOP_OBJECT_FIELD_READ_FLOAT, OP_VAR_PICK)]);
+      member.pickField(idents[words[ip + fusedOperand(FOP_OBJECT_FIELD_READ_FLOAT, OP_FIELD_PICK)]]);
+      ip += fusedSkip(FOP_OBJECT_FIELD_READ_FLOAT);
+      fieldReadFloatStep(stacks, member);
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_OBJECT_FIELD_READ_TEXT)
-      PICK_OBJECT_STEP(words[ip]);
-      curField = idents[words[ip + 4]];
-      gFieldIndex.clear();
-      ip += 6;
-      FIELD_READ_TEXT_STEP();
+      pickObjectStep(stacks, vars, member, words[ip + fusedOperand(FOP_OBJECT_FIELD_READ_TEXT, OP_VAR_PICK)]);
+      member.pickField(idents[words[ip + fusedOperand(FOP_OBJECT_FIELD_READ_TEXT, OP_FIELD_PICK)]]);
+      ip += fusedSkip(FOP_OBJECT_FIELD_READ_TEXT);
+      fieldReadTextStep(stacks, member);
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_VAR_CONST_EXPR_ADD)
-      VAR_CONST_EXPRESSION(+);
+      variableWithConstant<FOP_VAR_CONST_EXPR_ADD>(stacks, vars, words + ip, floats, std::plus<>());
+      ip += fusedSkip(FOP_VAR_CONST_EXPR_ADD);
+      NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_VAR_CONST_EXPR_SUB)
-      VAR_CONST_EXPRESSION(-);
+      variableWithConstant<FOP_VAR_CONST_EXPR_SUB>(stacks, vars, words + ip, floats, std::minus<>());
+      ip += fusedSkip(FOP_VAR_CONST_EXPR_SUB);
+      NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_VAR_CONST_EXPR_MUL)
-      VAR_CONST_EXPRESSION(*);
+      variableWithConstant<FOP_VAR_CONST_EXPR_MUL>(stacks, vars, words + ip, floats, std::multiplies<>());
+      ip += fusedSkip(FOP_VAR_CONST_EXPR_MUL);
+      NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_VAR_CONST_EXPR_DIV)
-      VAR_CONST_EXPRESSION(/);
+      variableWithConstant<FOP_VAR_CONST_EXPR_DIV>(stacks, vars, words + ip, floats, std::divides<>());
+      ip += fusedSkip(FOP_VAR_CONST_EXPR_DIV);
+      NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_OBJECT_FIELD_CONST_ADD)
-      OBJECT_FIELD_CONST_UPDATE(+);
+      objectFieldWithConstant<FOP_OBJECT_FIELD_CONST_ADD>(stacks, vars, member, words + ip, floats, idents, std::plus<>());
+      ip += fusedSkip(FOP_OBJECT_FIELD_CONST_ADD);
+      NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_OBJECT_FIELD_CONST_SUB)
-      OBJECT_FIELD_CONST_UPDATE(-);
+      objectFieldWithConstant<FOP_OBJECT_FIELD_CONST_SUB>(stacks, vars, member, words + ip, floats, idents, std::minus<>());
+      ip += fusedSkip(FOP_OBJECT_FIELD_CONST_SUB);
+      NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_OBJECT_FIELD_CONST_MUL)
-      OBJECT_FIELD_CONST_UPDATE(*);
+      objectFieldWithConstant<FOP_OBJECT_FIELD_CONST_MUL>(stacks, vars, member, words + ip, floats, idents, std::multiplies<>());
+      ip += fusedSkip(FOP_OBJECT_FIELD_CONST_MUL);
+      NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_OBJECT_FIELD_CONST_DIV)
-      OBJECT_FIELD_CONST_UPDATE(/);
+      objectFieldWithConstant<FOP_OBJECT_FIELD_CONST_DIV>(stacks, vars, member, words + ip, floats, idents, std::divides<>());
+      ip += fusedSkip(FOP_OBJECT_FIELD_CONST_DIV);
+      NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_FLOAT_OBJECT_FIELD_STORE_UNREAD)
    {
       // Nothing reads the value's text: an object named by its id as a
       // number takes the number, and an empty text stands in for the
       // value's as the current text.
-      PICK_VARIABLE(words[ip + 2], false);
+      constexpr uint32_t kForm = FOP_FLOAT_OBJECT_FIELD_STORE_UNREAD;
+      vars.pick(words[ip + fusedOperand(kForm, OP_VAR_PICK)], false);
       uint32_t id;
       if (heldObjectId(gEvalState.selectedVariable, id))
       {
-         const double value = FLOAT_AT(floatTop--);
-         SYNC_STACKS();
-         curObject = gObjectHooks ? gObjectHooks->lookupObjectById(id) : nullptr;
-         curField = idents[words[ip + 6]];
-         gFieldIndex.clear();
-         ip += 10;
+         const double value = stacks.popFloat();
+         stacks.sync();
+         member.object = gObjectHooks ? gObjectHooks->lookupObjectById(id) : nullptr;
+         member.pickField(idents[words[ip + fusedOperand(kForm, OP_FIELD_PICK)]]);
+         ip += fusedSkip(kForm);
          char* text = gStringStack.textSpace(1);
          text[0] = 0;
          gStringStack.setTextLength(0);
-         if (curObject)
-            gObjectHooks->setFieldNumber(curObject, curField, value);
+         if (member.object)
+            gObjectHooks->setFieldNumber(member.object, member.field, value);
          NEXT_INSTRUCTION;
       }
    }
@@ -1250,59 +1291,54 @@ dispatch:
    INTERP_TARGET(FOP_FLOAT_OBJECT_FIELD_STORE)
       // The value's text is kept while the object is picked, then joined
       // back as the current text and written.
-      setFloatText(FLOAT_AT(floatTop--));
+      setFloatText(stacks.popFloat());
       {
          // An object id held as a number writes no text (see
-         // PICK_OBJECT_STEP), so keeping the value's text and joining
+         // pickObjectStep), so keeping the value's text and joining
          // it back would change nothing.
-         PICK_VARIABLE(words[ip + 2], false);
-         SYNC_STACKS();
+         vars.pick(words[ip + fusedOperand(FOP_FLOAT_OBJECT_FIELD_STORE, OP_VAR_PICK)], false);
+         stacks.sync();
          uint32_t id;
          if (heldObjectId(gEvalState.selectedVariable, id))
-            curObject = gObjectHooks ? gObjectHooks->lookupObjectById(id) : nullptr;
+            member.object = gObjectHooks ? gObjectHooks->lookupObjectById(id) : nullptr;
          else
          {
             // The variable is picked already: read its text as the name.
             gStringStack.keepText();
-            READ_TEXT_STEP();
-            curObject = gObjectHooks ? gObjectHooks->lookupObject(gStringStack.currentText()) : nullptr;
+            readTextStep();
+            member.object = gObjectHooks ? gObjectHooks->lookupObject(gStringStack.currentText()) : nullptr;
             gStringStack.joinTextTerminated();
          }
       }
-      curField = idents[words[ip + 6]];
-      gFieldIndex.clear();
-      ip += 10;
-      FIELD_WRITE_TEXT_STEP();
+      member.pickField(idents[words[ip + fusedOperand(FOP_FLOAT_OBJECT_FIELD_STORE, OP_FIELD_PICK)]]);
+      ip += fusedSkip(FOP_FLOAT_OBJECT_FIELD_STORE);
+      fieldWriteTextStep(stacks, member);
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_FIELD_READ_INT)
-      curField = idents[words[ip]];
-      gFieldIndex.clear();
-      ip += 2;
-      FIELD_READ_INT_STEP();
+      member.pickField(idents[words[ip + fusedOperand(FOP_FIELD_READ_INT, OP_FIELD_PICK)]]);
+      ip += fusedSkip(FOP_FIELD_READ_INT);
+      fieldReadIntStep(stacks, member);
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_FIELD_READ_FLOAT)
-      curField = idents[words[ip]];
-      gFieldIndex.clear();
-      ip += 2;
-      FIELD_READ_FLOAT_STEP();
+      member.pickField(idents[words[ip + fusedOperand(FOP_FIELD_READ_FLOAT, OP_FIELD_PICK)]]);
+      ip += fusedSkip(FOP_FIELD_READ_FLOAT);
+      fieldReadFloatStep(stacks, member);
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_FIELD_READ_TEXT)
-      curField = idents[words[ip]];
-      gFieldIndex.clear();
-      ip += 2;
-      FIELD_READ_TEXT_STEP();
+      member.pickField(idents[words[ip + fusedOperand(FOP_FIELD_READ_TEXT, OP_FIELD_PICK)]]);
+      ip += fusedSkip(FOP_FIELD_READ_TEXT);
+      fieldReadTextStep(stacks, member);
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_FIELD_STORE_KEPT)
-      curField = idents[words[ip]];
-      gFieldIndex.clear();
-      ip += 4;
+      member.pickField(idents[words[ip + fusedOperand(FOP_FIELD_STORE_KEPT, OP_FIELD_PICK)]]);
+      ip += fusedSkip(FOP_FIELD_STORE_KEPT);
       gStringStack.joinTextTerminated();
-      FIELD_WRITE_TEXT_STEP();
+      fieldWriteTextStep(stacks, member);
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_FLOAT_ARG)
    {
       // A whole value's text is an integer's: written only if needed.
-      const double value = FLOAT_AT(floatTop--);
+      const double value = stacks.popFloat();
       int32_t whole;
       if (wholeNumber(value, whole))
          gStringStack.pushIntArgument(whole);
@@ -1311,108 +1347,128 @@ dispatch:
          setOtherFloatText(value);
          gStringStack.pushArgument();
       }
-      ++ip;
+      ip += fusedSkip(FOP_FLOAT_ARG);
       NEXT_INSTRUCTION;
    }
    INTERP_TARGET(FOP_INT_ARG)
-      gStringStack.pushIntArgument(static_cast<int32_t>(INT_AT(intTop--)));
-      ++ip;
+      gStringStack.pushIntArgument(static_cast<int32_t>(stacks.popInt()));
+      ip += fusedSkip(FOP_INT_ARG);
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_VAR_CONST_EQ_JUMP)
-      VAR_CONST_COMPARE_JUMP(==);
+      JUMP_ON_RESULT(FOP_VAR_CONST_EQ_JUMP, (variableAgainstConstant<FOP_VAR_CONST_EQ_JUMP, 1>(vars, words + ip, floats, std::equal_to<>())));
    INTERP_TARGET(FOP_VAR_CONST_GT_JUMP)
-      VAR_CONST_COMPARE_JUMP(>);
+      JUMP_ON_RESULT(FOP_VAR_CONST_GT_JUMP, (variableAgainstConstant<FOP_VAR_CONST_GT_JUMP, 1>(vars, words + ip, floats, std::greater<>())));
    INTERP_TARGET(FOP_VAR_CONST_GE_JUMP)
-      VAR_CONST_COMPARE_JUMP(>=);
+      JUMP_ON_RESULT(FOP_VAR_CONST_GE_JUMP, (variableAgainstConstant<FOP_VAR_CONST_GE_JUMP, 1>(vars, words + ip, floats, std::greater_equal<>())));
    INTERP_TARGET(FOP_VAR_CONST_LT_JUMP)
-      VAR_CONST_COMPARE_JUMP(<);
+      JUMP_ON_RESULT(FOP_VAR_CONST_LT_JUMP, (variableAgainstConstant<FOP_VAR_CONST_LT_JUMP, 1>(vars, words + ip, floats, std::less<>())));
    INTERP_TARGET(FOP_VAR_CONST_LE_JUMP)
-      VAR_CONST_COMPARE_JUMP(<=);
+      JUMP_ON_RESULT(FOP_VAR_CONST_LE_JUMP, (variableAgainstConstant<FOP_VAR_CONST_LE_JUMP, 1>(vars, words + ip, floats, std::less_equal<>())));
    INTERP_TARGET(FOP_VAR_CONST_NE_JUMP)
-      VAR_CONST_COMPARE_JUMP(!=);
+      JUMP_ON_RESULT(FOP_VAR_CONST_NE_JUMP, (variableAgainstConstant<FOP_VAR_CONST_NE_JUMP, 1>(vars, words + ip, floats, std::not_equal_to<>())));
    INTERP_TARGET(FOP_VAR_CONST_ADD)
-      VAR_CONST_UPDATE(+);
+      updateByConstant<FOP_VAR_CONST_ADD>(stacks, vars, words + ip, floats, std::plus<>());
+      ip += fusedSkip(FOP_VAR_CONST_ADD);
+      NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_VAR_CONST_SUB)
-      VAR_CONST_UPDATE(-);
+      updateByConstant<FOP_VAR_CONST_SUB>(stacks, vars, words + ip, floats, std::minus<>());
+      ip += fusedSkip(FOP_VAR_CONST_SUB);
+      NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_VAR_CONST_MUL)
-      VAR_CONST_UPDATE(*);
+      updateByConstant<FOP_VAR_CONST_MUL>(stacks, vars, words + ip, floats, std::multiplies<>());
+      ip += fusedSkip(FOP_VAR_CONST_MUL);
+      NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_VAR_CONST_DIV)
-      VAR_CONST_UPDATE(/);
+      updateByConstant<FOP_VAR_CONST_DIV>(stacks, vars, words + ip, floats, std::divides<>());
+      ip += fusedSkip(FOP_VAR_CONST_DIV);
+      NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_VAR_CONST_ADD_EQ_JUMP)
-      VAR_CONST_UPDATE_COMPARE_JUMP(+, ==);
+      JUMP_ON_RESULT(FOP_VAR_CONST_ADD_EQ_JUMP, (updateAndTestCounter<FOP_VAR_CONST_ADD_EQ_JUMP>(stacks, vars, words + ip, floats, std::plus<>(),
+                                                                   std::equal_to<>())));
    INTERP_TARGET(FOP_VAR_CONST_ADD_GT_JUMP)
-      VAR_CONST_UPDATE_COMPARE_JUMP(+, >);
+      JUMP_ON_RESULT(FOP_VAR_CONST_ADD_GT_JUMP, (updateAndTestCounter<FOP_VAR_CONST_ADD_GT_JUMP>(stacks, vars, words + ip, floats, std::plus<>(),
+                                                                   std::greater<>())));
    INTERP_TARGET(FOP_VAR_CONST_ADD_GE_JUMP)
-      VAR_CONST_UPDATE_COMPARE_JUMP(+, >=);
+      JUMP_ON_RESULT(FOP_VAR_CONST_ADD_GE_JUMP, (updateAndTestCounter<FOP_VAR_CONST_ADD_GE_JUMP>(stacks, vars, words + ip, floats, std::plus<>(),
+                                                                   std::greater_equal<>())));
    INTERP_TARGET(FOP_VAR_CONST_ADD_LT_JUMP)
-      VAR_CONST_UPDATE_COMPARE_JUMP(+, <);
+      JUMP_ON_RESULT(FOP_VAR_CONST_ADD_LT_JUMP, (updateAndTestCounter<FOP_VAR_CONST_ADD_LT_JUMP>(stacks, vars, words + ip, floats, std::plus<>(),
+                                                                   std::less<>())));
    INTERP_TARGET(FOP_VAR_CONST_ADD_LE_JUMP)
-      VAR_CONST_UPDATE_COMPARE_JUMP(+, <=);
+      JUMP_ON_RESULT(FOP_VAR_CONST_ADD_LE_JUMP, (updateAndTestCounter<FOP_VAR_CONST_ADD_LE_JUMP>(stacks, vars, words + ip, floats, std::plus<>(),
+                                                                   std::less_equal<>())));
    INTERP_TARGET(FOP_VAR_CONST_ADD_NE_JUMP)
-      VAR_CONST_UPDATE_COMPARE_JUMP(+, !=);
+      JUMP_ON_RESULT(FOP_VAR_CONST_ADD_NE_JUMP, (updateAndTestCounter<FOP_VAR_CONST_ADD_NE_JUMP>(stacks, vars, words + ip, floats, std::plus<>(),
+                                                                   std::not_equal_to<>())));
    INTERP_TARGET(FOP_VAR_CONST_SUB_EQ_JUMP)
-      VAR_CONST_UPDATE_COMPARE_JUMP(-, ==);
+      JUMP_ON_RESULT(FOP_VAR_CONST_SUB_EQ_JUMP, (updateAndTestCounter<FOP_VAR_CONST_SUB_EQ_JUMP>(stacks, vars, words + ip, floats, std::minus<>(),
+                                                                   std::equal_to<>())));
    INTERP_TARGET(FOP_VAR_CONST_SUB_GT_JUMP)
-      VAR_CONST_UPDATE_COMPARE_JUMP(-, >);
+      JUMP_ON_RESULT(FOP_VAR_CONST_SUB_GT_JUMP, (updateAndTestCounter<FOP_VAR_CONST_SUB_GT_JUMP>(stacks, vars, words + ip, floats, std::minus<>(),
+                                                                   std::greater<>())));
    INTERP_TARGET(FOP_VAR_CONST_SUB_GE_JUMP)
-      VAR_CONST_UPDATE_COMPARE_JUMP(-, >=);
+      JUMP_ON_RESULT(FOP_VAR_CONST_SUB_GE_JUMP, (updateAndTestCounter<FOP_VAR_CONST_SUB_GE_JUMP>(stacks, vars, words + ip, floats, std::minus<>(),
+                                                                   std::greater_equal<>())));
    INTERP_TARGET(FOP_VAR_CONST_SUB_LT_JUMP)
-      VAR_CONST_UPDATE_COMPARE_JUMP(-, <);
+      JUMP_ON_RESULT(FOP_VAR_CONST_SUB_LT_JUMP, (updateAndTestCounter<FOP_VAR_CONST_SUB_LT_JUMP>(stacks, vars, words + ip, floats, std::minus<>(),
+                                                                   std::less<>())));
    INTERP_TARGET(FOP_VAR_CONST_SUB_LE_JUMP)
-      VAR_CONST_UPDATE_COMPARE_JUMP(-, <=);
+      JUMP_ON_RESULT(FOP_VAR_CONST_SUB_LE_JUMP, (updateAndTestCounter<FOP_VAR_CONST_SUB_LE_JUMP>(stacks, vars, words + ip, floats, std::minus<>(),
+                                                                   std::less_equal<>())));
    INTERP_TARGET(FOP_VAR_CONST_SUB_NE_JUMP)
-      VAR_CONST_UPDATE_COMPARE_JUMP(-, !=);
+      JUMP_ON_RESULT(FOP_VAR_CONST_SUB_NE_JUMP, (updateAndTestCounter<FOP_VAR_CONST_SUB_NE_JUMP>(stacks, vars, words + ip, floats, std::minus<>(),
+                                                                   std::not_equal_to<>())));
 
    INTERP_TARGET(OP_TEXT_TO_INT)
    {
       int32_t tagged;
-      INT_PUSH(static_cast<uint32_t>(gStringStack.intTag(tagged) ? tagged
+      stacks.pushInt(static_cast<uint32_t>(gStringStack.intTag(tagged) ? tagged
                                                                   : StrConvert::toInt(gStringStack.currentText())));
       NEXT_INSTRUCTION;
    }
    INTERP_TARGET(OP_TEXT_TO_FLOAT)
    {
       double tagged;
-      FLOAT_PUSH(gStringStack.numberTag(tagged) ? tagged : StrConvert::toFloat(gStringStack.currentText()));
+      stacks.pushFloat(gStringStack.numberTag(tagged) ? tagged : StrConvert::toFloat(gStringStack.currentText()));
       NEXT_INSTRUCTION;
    }
    INTERP_TARGET(OP_TEXT_DISCARD)
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_FLOAT_TO_INT)
    {
-      const double value = FLOAT_AT(floatTop--);
-      INT_PUSH(wordFromFloat(value));
+      const double value = stacks.popFloat();
+      stacks.pushInt(wordFromFloat(value));
       NEXT_INSTRUCTION;
    }
    INTERP_TARGET(OP_FLOAT_TO_TEXT)
-      setFloatText(FLOAT_AT(floatTop--));
+      setFloatText(stacks.popFloat());
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_FLOAT_DISCARD)
-      --floatTop;
+      --stacks.floatTop;
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_INT_TO_FLOAT)
    {
-      const uint32_t value = INT_AT(intTop--);
-      FLOAT_PUSH(floatFromWord(value));
+      const uint32_t value = stacks.popInt();
+      stacks.pushFloat(floatFromWord(value));
       NEXT_INSTRUCTION;
    }
    INTERP_TARGET(OP_INT_TO_TEXT)
-      setIntText(INT_AT(intTop--));
+      setIntText(stacks.popInt());
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_INT_DISCARD)
-      --intTop;
+      --stacks.intTop;
       NEXT_INSTRUCTION;
 
    INTERP_TARGET(OP_CONST_INT)
-      INT_PUSH(words[ip++]);
+      stacks.pushInt(words[ip++]);
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_CONST_FLOAT)
-      FLOAT_PUSH(floats[words[ip++]]);
+      stacks.pushFloat(floats[words[ip++]]);
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_CONST_TAGGED)
       if (gTaggedStringAdder)
       {
-         SYNC_STACKS();
+         stacks.sync();
          tagLiteral(strings, argv ? functionStrings.size() : globalStrings.size(), words[ip]);
          words[ip - 1] = OP_CONST_TEXT;
       }
@@ -1494,7 +1550,7 @@ dispatch:
          NEXT_INSTRUCTION;
       }
 
-      SYNC_STACKS();
+      stacks.sync();
       if (entry->kind == NamespaceEntry::ScriptFunction)
       {
          const char* result = kEmpty;
@@ -1512,9 +1568,9 @@ dispatch:
             gNumberReturned = false;
             ++ip;
             if (next == OP_TEXT_TO_FLOAT)
-               FLOAT_PUSH(static_cast<double>(gReturnedNumber));
+               stacks.pushFloat(static_cast<double>(gReturnedNumber));
             else
-               INT_PUSH(static_cast<uint32_t>(gReturnedNumber));
+               stacks.pushInt(static_cast<uint32_t>(gReturnedNumber));
             goto callDone;
          }
          // The callee's result normally is the current string already.
@@ -1524,13 +1580,13 @@ dispatch:
          {
             ++ip;
             double tagged;
-            FLOAT_PUSH(gStringStack.numberTag(tagged) ? tagged : StrConvert::toFloat(gStringStack.currentText()));
+            stacks.pushFloat(gStringStack.numberTag(tagged) ? tagged : StrConvert::toFloat(gStringStack.currentText()));
          }
          else if (next == OP_TEXT_TO_INT)
          {
             ++ip;
             int32_t tagged;
-            INT_PUSH(static_cast<uint32_t>(gStringStack.intTag(tagged) ? tagged
+            stacks.pushInt(static_cast<uint32_t>(gStringStack.intTag(tagged) ? tagged
                                                                         : StrConvert::toInt(gStringStack.currentText())));
          }
       }
@@ -1548,12 +1604,12 @@ dispatch:
             if (next == OP_TEXT_TO_INT)
             {
                ++ip;
-               INT_PUSH(r.intValue);
+               stacks.pushInt(r.intValue);
             }
             else if (next == OP_TEXT_TO_FLOAT)
             {
                ++ip;
-               FLOAT_PUSH(static_cast<double>(static_cast<int32_t>(r.intValue)));
+               stacks.pushFloat(static_cast<double>(static_cast<int32_t>(r.intValue)));
             }
             else if (next == OP_TEXT_DISCARD)
                ++ip;
@@ -1564,12 +1620,12 @@ dispatch:
             if (next == OP_TEXT_TO_INT)
             {
                ++ip;
-               INT_PUSH(wordFromFloat(r.floatValue));
+               stacks.pushInt(wordFromFloat(r.floatValue));
             }
             else if (next == OP_TEXT_TO_FLOAT)
             {
                ++ip;
-               FLOAT_PUSH(r.floatValue);
+               stacks.pushFloat(r.floatValue);
             }
             else if (next == OP_TEXT_DISCARD)
                ++ip;
@@ -1593,7 +1649,7 @@ dispatch:
       // The call may have freed the frame or object picked before it;
       // compiled code always picks again after a call.
       gEvalState.selectedVariable = nullptr;
-      curObject = nullptr;
+      member.object = nullptr;
       if (gDebugHooks)
          gDebugHooks->callCompleted();
       NEXT_INSTRUCTION;
@@ -1618,7 +1674,7 @@ dispatch:
       gStringStack.joinTextTerminated();
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_TEXT_EQUAL)
-      INT_PUSH(gStringStack.compareText() ? 1u : 0u);
+      stacks.pushInt(gStringStack.compareText() ? 1u : 0u);
       NEXT_INSTRUCTION;
    INTERP_TARGET(OP_ARG_PUSH)
       gStringStack.pushArgument();
@@ -1628,8 +1684,8 @@ dispatch:
       {
          // Too many nested argument lists: stop this call.
          gStringStack.unwindTo(entryFrameDepth, entryStartDepth, entryStart);
-         intTop = entryIntTop;
-         floatTop = entryFloatTop;
+         stacks.intTop = entryIntTop;
+         stacks.floatTop = entryFloatTop;
          goto leave;
       }
       NEXT_INSTRUCTION;
@@ -1648,10 +1704,10 @@ dispatch:
          frame->ip = ip - 1;
          if (found && gDebugHooks)
          {
-            SYNC_STACKS();
+            stacks.sync();
             gDebugHooks->breakpointReached(this, line);
             gEvalState.selectedVariable = nullptr;
-            curObject = nullptr;
+            member.object = nullptr;
          }
       }
       instruction = saved;
@@ -1668,31 +1724,6 @@ dispatch:
       goto leave;
 
 leave:
-#undef INT_AT
-#undef FLOAT_AT
-#undef INT_PUSH
-#undef FLOAT_PUSH
-#undef SYNC_STACKS
-#undef PICK_VARIABLE
-#undef PICK_OBJECT_STEP
-#undef OBJECT_FIELD_CONST_UPDATE
-#undef VAR_CONST_EXPRESSION
-#undef RETURN_NUMBER
-#undef VAR_VAR_UPDATE
-#undef READ_INT_STEP
-#undef READ_FLOAT_STEP
-#undef READ_TEXT_STEP
-#undef WRITE_INT_STEP
-#undef WRITE_FLOAT_STEP
-#undef FIELD_READ_INT_STEP
-#undef FIELD_READ_FLOAT_STEP
-#undef FIELD_READ_TEXT_STEP
-#undef FIELD_WRITE_TEXT_STEP
-#undef FLOAT_COMPARE_JUMP
-#undef VAR_CONST_COMPARE_JUMP
-#undef VAR_CONST_UPDATE
-#undef VAR_CONST_UPDATE_STEP
-#undef VAR_CONST_UPDATE_COMPARE_JUMP
    // Compiled code leaves every stack as it found it; code from a damaged
    // file may not, and must not shift the stacks of the code that called it.
    gIntTop = entryIntTop;

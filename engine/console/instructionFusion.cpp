@@ -97,6 +97,29 @@ bool textUnreadFrom(const std::vector<uint32_t>& code, uint32_t start)
 }
 } // namespace
 
+namespace
+{
+/// The forms in the order the matcher tries them: longest sequence first,
+/// so a form is never taken where a longer one starting alike applies; of
+/// one length, a form with a condition before the others (it may share its
+/// sequence with one that has none), then list order.
+struct FormOrder
+{
+   std::array<const FusedForm*, kFusedCount> forms;
+   constexpr FormOrder() : forms{}
+   {
+      uint32_t count = 0;
+      for (uint32_t length = FusedForm::kMaxLength; length > 0; --length)
+         for (bool conditional : {true, false})
+            for (const FusedForm& form : kFusedForms)
+               if (form.length == length && fusedFormNeedsUnreadText(form.opcode) == conditional)
+                  forms[count++] = &form;
+   }
+};
+constexpr FormOrder kMatchOrder;
+static_assert(kMatchOrder.forms[kFusedCount - 1] != nullptr, "every form has its place in the match order");
+} // namespace
+
 void CodeBlock::fuseInstructions()
 {
    if (!gFuseInstructions)
@@ -113,19 +136,19 @@ void CodeBlock::fuseInstructions()
    // The file's instructions, for looking past the ones already fused.
    const std::vector<uint32_t> original(code.begin(), code.end());
    auto sizeAt = [&](uint32_t at) { return w[at] == OP_DEFINE_FUNCTION ? 7 + w[at + 6] : opcodeSize(w[at]); };
-   // The opcodes of the instructions that follow `at`, as long as they are
-   // plain file instructions inside the code and no line starts at them.
-   auto next = [&](uint32_t at, uint32_t count, uint32_t* ops) {
-      for (uint32_t i = 0; i < count; ++i)
+   // Whether the instructions from `at` are the form's sequence: plain file
+   // instructions inside the code, with no line starting past the first.
+   auto matches = [&](uint32_t at, const FusedForm& form) {
+      if (!fusedElementMatches(form.sequence[0], w[at]))
+         return false;
+      for (uint32_t i = 1; i < form.length; ++i)
       {
          at += sizeAt(at);
-         if (at >= n || lineStart[at] || w[at] >= OP_BREAKPOINT)
+         if (at >= n || lineStart[at] || w[at] >= OP_BREAKPOINT || !fusedElementMatches(form.sequence[i], w[at]))
             return false;
-         ops[i] = w[at];
       }
       return true;
    };
-   auto isJumpOnResult = [](uint32_t op) { return op == OP_JUMP_IF_ZERO || op == OP_JUMP_IF_NONZERO; };
 
    // Forward, so the instructions after `at` are still the file's. Handlers
    // read only the operands of the words they cover, never their opcodes
@@ -134,122 +157,17 @@ void CodeBlock::fuseInstructions()
    // are never fused.
    for (uint32_t at = 0, size = 0; at < n; at += size)
    {
-      const uint32_t op = w[at];
       size = sizeAt(at);
-      uint32_t f[8];
-      uint32_t fused = 0;
-      switch (op)
+      if (w[at] >= OP_BREAKPOINT || w[at] == OP_DEFINE_FUNCTION)
+         continue;
+      for (const FusedForm* form : kMatchOrder.forms)
       {
-      case OP_VAR_PICK:
-      case OP_VAR_PICK_NEW:
-         if (!next(at, 1, f))
-            break;
-         if (op == OP_VAR_PICK && f[0] == OP_VAR_READ_TEXT && next(at, 2, f) && f[1] == OP_OBJ_PICK)
-         {
-            if (next(at, 4, f) && f[2] == OP_FIELD_PICK && f[3] >= OP_FIELD_READ_INT && f[3] <= OP_FIELD_READ_TEXT)
-               fused = FOP_OBJECT_FIELD_READ_INT + (f[3] - OP_FIELD_READ_INT);
-            else
-               fused = FOP_PICK_OBJECT;
-         }
-         else if (op == OP_VAR_PICK && f[0] == OP_VAR_READ_FLOAT && next(at, 7, f) && f[1] == OP_VAR_PICK_NEW &&
-                  f[2] == OP_VAR_READ_FLOAT && f[3] >= OP_FLOAT_ADD && f[3] <= OP_FLOAT_DIV &&
-                  f[4] == OP_VAR_WRITE_FLOAT && f[5] == OP_FLOAT_DISCARD)
-            fused = FOP_VAR_VAR_ADD + (f[3] - OP_FLOAT_ADD);
-         else if (f[0] == OP_VAR_READ_INT)
-            fused = op == OP_VAR_PICK ? FOP_PICK_READ_INT : FOP_PICK_NEW_READ_INT;
-         else if (f[0] == OP_VAR_READ_FLOAT)
-            fused = op == OP_VAR_PICK ? FOP_PICK_READ_FLOAT : FOP_PICK_NEW_READ_FLOAT;
-         else if (f[0] == OP_VAR_READ_TEXT && op == OP_VAR_PICK)
-            fused = next(at, 2, f) && f[1] == OP_RETURN ? FOP_PICK_TEXT_RETURN : FOP_PICK_READ_TEXT;
-         break;
-      case OP_CONST_FLOAT:
-      {
-         // A constant combined with a field of the object a variable names.
-         uint32_t g[10];
-         if (next(at, 6, g) && g[0] == OP_VAR_PICK && g[1] == OP_VAR_READ_TEXT && g[2] == OP_OBJ_PICK &&
-             g[3] == OP_FIELD_PICK && g[4] == OP_FIELD_READ_FLOAT && g[5] >= OP_FLOAT_ADD && g[5] <= OP_FLOAT_DIV)
-         {
-            fused = FOP_OBJECT_FIELD_CONST_ADD + (g[5] - OP_FLOAT_ADD);
-            break;
-         }
-         if (!next(at, 2, f) || f[1] != OP_VAR_READ_FLOAT || (f[0] != OP_VAR_PICK && f[0] != OP_VAR_PICK_NEW))
-            break;
-         // A variable compared with a constant to branch (loop tests), or
-         // changed by a constant (counters).
-         if (f[0] == OP_VAR_PICK && next(at, 4, f) && f[2] >= OP_FLOAT_EQ && f[2] <= OP_FLOAT_NE &&
-             isJumpOnResult(f[3]))
-            fused = FOP_VAR_CONST_EQ_JUMP + (f[2] - OP_FLOAT_EQ);
-         else if (f[0] == OP_VAR_PICK_NEW && next(at, 5, f) && f[2] >= OP_FLOAT_ADD && f[2] <= OP_FLOAT_DIV &&
-                  f[3] == OP_VAR_WRITE_FLOAT && f[4] == OP_FLOAT_DISCARD)
-         {
-            fused = FOP_VAR_CONST_ADD + (f[2] - OP_FLOAT_ADD);
-            // A counter's update followed by the loop test.
-            if ((f[2] == OP_FLOAT_ADD || f[2] == OP_FLOAT_SUB) && next(at, 10, g) && g[5] == OP_CONST_FLOAT &&
-                g[6] == OP_VAR_PICK && g[7] == OP_VAR_READ_FLOAT && g[8] >= OP_FLOAT_EQ && g[8] <= OP_FLOAT_NE &&
-                isJumpOnResult(g[9]))
-               fused = (f[2] == OP_FLOAT_ADD ? FOP_VAR_CONST_ADD_EQ_JUMP : FOP_VAR_CONST_SUB_EQ_JUMP) +
-                       (g[8] - OP_FLOAT_EQ);
-         }
-         else if (f[0] == OP_VAR_PICK && next(at, 3, f) && f[2] >= OP_FLOAT_ADD && f[2] <= OP_FLOAT_DIV)
-            fused = FOP_VAR_CONST_EXPR_ADD + (f[2] - OP_FLOAT_ADD);
-         else
-            fused = f[0] == OP_VAR_PICK ? FOP_CONST_PICK_READ_FLOAT : FOP_CONST_PICK_NEW_READ_FLOAT;
+         if (!matches(at, *form))
+            continue;
+         if (fusedFormNeedsUnreadText(form->opcode) && !textUnreadFrom(original, at + fusedLength(form->opcode)))
+            continue;
+         w[at] = form->opcode;
          break;
       }
-      case OP_VAR_WRITE_INT:
-         if (next(at, 1, f) && f[0] == OP_INT_DISCARD)
-            fused = FOP_WRITE_INT_POP;
-         break;
-      case OP_VAR_WRITE_FLOAT:
-         if (next(at, 1, f) && f[0] == OP_FLOAT_DISCARD)
-            fused = FOP_WRITE_FLOAT_POP;
-         break;
-      case OP_FLOAT_ADD:
-      case OP_FLOAT_SUB:
-      case OP_FLOAT_MUL:
-      case OP_FLOAT_DIV:
-         if (next(at, 2, f) && f[0] == OP_VAR_WRITE_FLOAT && f[1] == OP_FLOAT_DISCARD)
-            fused = FOP_ADD_WRITE_POP + (op - OP_FLOAT_ADD);
-         break;
-      case OP_FLOAT_EQ:
-      case OP_FLOAT_GT:
-      case OP_FLOAT_GE:
-      case OP_FLOAT_LT:
-      case OP_FLOAT_LE:
-      case OP_FLOAT_NE:
-         if (next(at, 1, f) && isJumpOnResult(f[0]))
-            fused = FOP_EQ_JUMP + (op - OP_FLOAT_EQ);
-         break;
-      case OP_FIELD_PICK:
-         if (!next(at, 1, f))
-            break;
-         if (f[0] >= OP_FIELD_READ_INT && f[0] <= OP_FIELD_READ_TEXT)
-            fused = FOP_FIELD_READ_INT + (f[0] - OP_FIELD_READ_INT);
-         else if (f[0] == OP_TEXT_JOIN_TERMINATED && next(at, 3, f) && f[1] == OP_FIELD_WRITE_TEXT &&
-                  f[2] == OP_TEXT_DISCARD)
-            fused = FOP_FIELD_STORE_KEPT;
-         break;
-      case OP_FLOAT_TO_TEXT:
-      case OP_INT_TO_TEXT:
-      {
-         if (next(at, 1, f) && f[0] == OP_ARG_PUSH)
-            fused = op == OP_FLOAT_TO_TEXT ? FOP_FLOAT_ARG : FOP_INT_ARG;
-         else if (op == OP_FLOAT_TO_TEXT && next(at, 1, f) && f[0] == OP_RETURN)
-            fused = FOP_FLOAT_RETURN;
-         // A float stored in a field of the object a variable names.
-         static constexpr uint32_t kStore[] = {OP_TEXT_KEEP,  OP_VAR_PICK,    OP_VAR_READ_TEXT,
-                                               OP_OBJ_PICK,   OP_FIELD_PICK,  OP_TEXT_JOIN_TERMINATED,
-                                               OP_FIELD_WRITE_TEXT, OP_TEXT_DISCARD};
-         uint32_t g[std::size(kStore)];
-         if (op == OP_FLOAT_TO_TEXT && next(at, std::size(kStore), g) && std::equal(g, g + std::size(kStore), kStore))
-            fused = textUnreadFrom(original, at + 11) ? FOP_FLOAT_OBJECT_FIELD_STORE_UNREAD
-                                                      : FOP_FLOAT_OBJECT_FIELD_STORE;
-         break;
-      }
-      default:
-         break;
-      }
-      if (fused)
-         w[at] = fused;
    }
 }
