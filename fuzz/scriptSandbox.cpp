@@ -157,6 +157,10 @@ public:
    const char* getName(SimObject* object) override { return inner->getName(object); }
    const char* getClassName(SimObject* object) override { return inner->getClassName(object); }
    ConsoleNamespace* getNamespace(SimObject* object) override { return inner->getNamespace(object); }
+   const char* completeMember(SimObject* object, const char* prefix, size_t prefixLength, bool forward) override
+   {
+      return inner->completeMember(object, prefix, prefixLength, forward);
+   }
    const char* getFieldText(SimObject* object, InternedString field, const char* index) override
    {
       return inner->getFieldText(object, field, index);

@@ -33,7 +33,6 @@ struct ConsoleState
    int logMode = 0;
    bool newLogFile = false;
    FileStream logFile;
-   Con::ObjectHooks hooks;
    std::string userDataPath;
    std::vector<char> bigReturnBuffer;
    // Tab completion memory.
@@ -202,20 +201,22 @@ InternedString globalName(const char* name)
 /// object before it.
 const char* readObjectPath(const char* path)
 {
-   const ObjectHooks& hooks = con().hooks;
-   if (!hooks.lookup || !hooks.getFieldText)
+   ScriptObjectHooks* hooks = CodeBlock::getObjectHooks();
+   if (!hooks)
       return "";
    std::string rest(path);
    size_t dot = rest.find('.');
-   SimObject* object = hooks.lookup(rest.substr(0, dot).c_str());
+   SimObject* object = hooks->lookupObject(rest.substr(0, dot).c_str());
    while (object && dot != std::string::npos)
    {
       size_t next = rest.find('.', dot + 1);
       std::string field = rest.substr(dot + 1, next == std::string::npos ? std::string::npos : next - dot - 1);
-      const char* value = hooks.getFieldText(object, field.c_str());
+      // A field name never interned names no field.
+      InternedString fieldName = StringTable::instance() ? StringTable::instance()->find(field) : nullptr;
+      const char* value = fieldName ? hooks->getFieldText(object, fieldName, "") : "";
       if (next == std::string::npos)
          return value ? value : "";
-      object = hooks.lookup(value ? value : "");
+      object = hooks->lookupObject(value ? value : "");
       dot = next;
    }
    return "";
@@ -303,9 +304,9 @@ const char* execute(SimObject* object, int argc, const char* argv[])
 {
    if (argc < 2 || !object)
       return "";
-   const ObjectHooks& hooks = con().hooks;
-   ConsoleNamespace* ns = hooks.getNamespace ? hooks.getNamespace(object) : nullptr;
-   uint32_t id = hooks.getId ? hooks.getId(object) : 0;
+   ScriptObjectHooks* hooks = CodeBlock::getObjectHooks();
+   ConsoleNamespace* ns = hooks ? hooks->getNamespace(object) : nullptr;
+   uint32_t id = hooks ? hooks->getId(object) : 0;
    if (!ns)
    {
       warn(TypeScript, "Con::execute - %d has no namespace: %s", static_cast<int>(id), argv[0]);
@@ -389,11 +390,6 @@ const char* intArg(int value)
    return out;
 }
 
-// ---- object hooks ---------------------------------------------------------
-
-void setObjectHooks(const ObjectHooks& hooks) { con().hooks = hooks; }
-const ObjectHooks& objectHooks() { return con().hooks; }
-
 // ---- tab completion -------------------------------------------------------
 
 size_t completeInput(char* buffer, size_t cursor, size_t maxLength, bool forward)
@@ -423,9 +419,10 @@ size_t completeInput(char* buffer, size_t cursor, size_t maxLength, bool forward
          while (objStart > 0 && buffer[objStart - 1] != ' ' && buffer[objStart - 1] != '(')
             --objStart;
          std::string objectName(buffer + objStart, objEnd - objStart);
-         if (objectName.empty() || !c.hooks.lookup)
+         ScriptObjectHooks* hooks = CodeBlock::getObjectHooks();
+         if (objectName.empty() || !hooks)
             return cursor;
-         c.completionObject = c.hooks.lookup(objectName.c_str());
+         c.completionObject = hooks->lookupObject(objectName.c_str());
          if (!c.completionObject)
             return cursor;
       }
@@ -435,8 +432,9 @@ size_t completeInput(char* buffer, size_t cursor, size_t maxLength, bool forward
 
    std::string word(buffer + wordStart, cursor - wordStart);
    const char* choice = nullptr;
-   if (c.completionObject && c.hooks.complete)
-      choice = c.hooks.complete(c.completionObject, word.c_str(), base.size(), forward);
+   ScriptObjectHooks* hooks = CodeBlock::getObjectHooks();
+   if (c.completionObject && hooks)
+      choice = hooks->completeMember(c.completionObject, word.c_str(), base.size(), forward);
    else if (!word.empty() && word[0] == '$')
       choice = gEvalState.globalVars.completeName(word.c_str(), base.size(), forward);
    else

@@ -64,21 +64,6 @@ const char* intArg(int value);
 void init();
 void shutdown();
 bool isActive();
-
-/// What the console needs from the object system (variable paths such as
-/// "obj.field", method calls, tab completion). Installed by the object system
-/// at its start; every hook may be null before.
-struct ObjectHooks
-{
-   SimObject* (*lookup)(const char* name) = nullptr;
-   const char* (*getFieldText)(SimObject* object, const char* field) = nullptr;
-   uint32_t (*getId)(SimObject* object) = nullptr;
-   ConsoleNamespace* (*getNamespace)(SimObject* object) = nullptr;
-   /// Completion over an object's fields and methods; nullptr when none.
-   const char* (*complete)(SimObject* object, const char* prefix, size_t prefixLength, bool forward) = nullptr;
-};
-void setObjectHooks(const ObjectHooks& hooks);
-const ObjectHooks& objectHooks();
 } // namespace Con
 
 // ---- engine command registration ------------------------------------------

@@ -41,6 +41,10 @@ public:
    const char* getName(SimObject* object) override { return object->getName(); }
    const char* getClassName(SimObject* object) override { return object->getClassName(); }
    ConsoleNamespace* getNamespace(SimObject* object) override { return object->getNamespace(); }
+   const char* completeMember(SimObject* object, const char* prefix, size_t prefixLength, bool forward) override
+   {
+      return object->completeMember(prefix, prefixLength, forward);
+   }
 
    const char* getFieldText(SimObject* object, InternedString field, const char* index) override
    {
@@ -123,42 +127,17 @@ public:
 };
 
 SimScriptHooks gScriptHooks;
-
-const char* consoleFieldText(SimObject* object, const char* field)
-{
-   InternedString name = StringTable::instance() ? StringTable::instance()->find(field) : nullptr;
-   return name ? object->getFieldText(name, nullptr) : "";
-}
-
-uint32_t consoleObjectId(SimObject* object) { return object->getId(); }
-
-ConsoleNamespace* consoleObjectNamespace(SimObject* object) { return object->getNamespace(); }
-
-const char* consoleCompleteMember(SimObject* object, const char* prefix, size_t prefixLength, bool forward)
-{
-   return object->completeMember(prefix, prefixLength, forward);
-}
-
-SimObject* consoleLookup(const char* name) { return Sim::lookupObject(name); }
 } // namespace
 
 namespace Sim
 {
 void installObjectHooks()
 {
-   Con::ObjectHooks hooks;
-   hooks.lookup = consoleLookup;
-   hooks.getFieldText = consoleFieldText;
-   hooks.getId = consoleObjectId;
-   hooks.getNamespace = consoleObjectNamespace;
-   hooks.complete = consoleCompleteMember;
-   Con::setObjectHooks(hooks);
    CodeBlock::setObjectHooks(&gScriptHooks);
 }
 
 void removeObjectHooks()
 {
-   Con::setObjectHooks(Con::ObjectHooks{});
    CodeBlock::setObjectHooks(nullptr);
 }
 } // namespace Sim
