@@ -193,7 +193,8 @@ private:
    {
       uint32_t ip;         // the declaration's name operand
       uint32_t localCount; // distinct local names in the body, parameters first
-      uint32_t firstParam; // into mParamLocals: the local of each parameter
+      uint32_t firstParam; // into mParamLocals: the local of each parameter (kNoLocal for "$" ones)
+      bool globalParams;   // some parameter names a global variable
    };
    const FunctionInfo* findFunction(uint32_t ip);
    /// Fuses frequent instruction sequences into in-memory instructions (see

@@ -132,11 +132,19 @@ bool CodeBlock::verify()
          jumps.push_back({ip, end});
          bodies.push_back(ip + size);
          bodies.push_back(end);
-         // Parameters take the first locals; a repeated name shares one.
-         functions.push_back({ip + 1, 0, static_cast<uint32_t>(paramLocals.size())});
+         // Parameters take the first locals; a repeated name shares one. A
+         // parameter naming a global variable ("$g") is set in the global
+         // table and takes no local.
+         functions.push_back({ip + 1, 0, static_cast<uint32_t>(paramLocals.size()), false});
          locals.clear();
          for (uint32_t i = 0; i < argc && !problem; ++i)
-            paramLocals.push_back(localIndex(locals, identTable[code[ip + 7 + i]]));
+         {
+            InternedString paramName = identTable[code[ip + 7 + i]];
+            const bool global = paramName[0] == '$';
+            paramLocals.push_back(global ? kNoLocal : localIndex(locals, paramName));
+            functions.back().globalParams = functions.back().globalParams || global;
+         }
+         functions.back().localCount = static_cast<uint32_t>(locals.size());
          currentRegion = ++regionCount;
          bodyEnd = end;
          lastOp = op;

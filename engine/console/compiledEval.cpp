@@ -762,15 +762,34 @@ INTERP_DISPATCH_OPTIONS const char* CodeBlock::exec(uint32_t ip, InternedString 
       // Arguments a script call pushed as integers arrive as integers.
       const int64_t* const tags = argv == gStringStack.argumentVector() ? gStringStack.argumentTags() : nullptr;
       const uint32_t* const paramLocals = function ? mParamLocals.data() + function->firstParam : nullptr;
-      for (uint32_t i = 0; i < count; ++i)
-      {
-         VariableEntry* entry = frame->add(idents[words[ip + 6 + i]]);
+      auto setArgument = [&](VariableEntry* entry, uint32_t i) INTERP_ALWAYS_INLINE {
          if (tags && tags[i + 1] != StringStack::kNoTag)
             entry->setIntValue(static_cast<uint32_t>(tags[i + 1]));
          else
             entry->setStringValue(argv[i + 1]);
-         if (paramLocals)
+      };
+      if (INTERP_LIKELY(function && !function->globalParams))
+      {
+         for (uint32_t i = 0; i < count; ++i)
+         {
+            VariableEntry* entry = frame->add(idents[words[ip + 6 + i]]);
+            setArgument(entry, i);
             locals[paramLocals[i]] = entry;
+         }
+      }
+      else
+      {
+         // A parameter naming a global variable ("$g") sets it in the global
+         // table; it has no local.
+         for (uint32_t i = 0; i < count; ++i)
+         {
+            InternedString paramName = idents[words[ip + 6 + i]];
+            const bool global = paramName[0] == '$';
+            VariableEntry* entry = global ? gEvalState.globalVars.add(paramName) : frame->add(paramName);
+            setArgument(entry, i);
+            if (paramLocals && !global)
+               locals[paramLocals[i]] = entry;
+         }
       }
       ip += 6 + paramCount;
       strings = functionStrings.data();
