@@ -205,6 +205,20 @@ class fxSceneObject2D : public SimObject
    /// The overlays the scene's and the object's debug masks select.
    void renderDebugOverlays(uint32_t debugMask) const;
 
+private:
+   // What the container's queries read of every object they meet, kept
+   // together ahead of the large body so that one or two cache lines serve.
+   fxContainerData2D mContainer;
+   RectF mWorldBox;
+   fxSceneGraph2D* mScene = nullptr;
+   uint32_t mLayer = 0;
+   uint32_t mGroup = 0;
+   bool mEnabled = true;
+   bool mVisible = true;
+   bool mPendingDelete = false;
+   bool mCollisionActiveReceive = false;
+   bool mCollisionSuppress = false;
+
 protected:
    fxPhysics2D mPhysics;
    std::vector<fxPhysics2D*> mCollisionBodies;
@@ -240,14 +254,10 @@ private:
    SimObjectPtr<SimObject> mConfig;
    SimObjectPtr<SimObject> mSceneField;
 
-   bool mEnabled = true;
-   bool mVisible = true;
    bool mFlipX = false;
    bool mFlipY = false;
    float mMountRotation = 0.0f;
    float mAutoMountRotation = 0.0f;
-   uint32_t mLayer = 0;
-   uint32_t mGroup = 0;
    float mLifetime = 0.0f;
 
    int32_t mWorldLimitMode = 0;
@@ -258,13 +268,11 @@ private:
    std::unique_ptr<std::array<fxPhysics2D, 4>> mWalls;
 
    bool mCollisionActiveSend = false;
-   bool mCollisionActiveReceive = false;
    bool mCollisionPhysicsSend = false;
    bool mCollisionPhysicsReceive = false;
    uint32_t mCollisionGroupMask = 0xFFFFFFFFu;
    uint32_t mCollisionLayerMask = 0xFFFFFFFFu;
    bool mCollisionCallback = false;
-   bool mCollisionSuppress = false;
 
    bool mBlending = true;
    int32_t mSrcBlendFactor = 770;
@@ -272,17 +280,14 @@ private:
    ColorF mBlendColour;
    uint32_t mDebugMask = 0;
 
-   bool mPendingDelete = false;
    bool mCompletedStep = false;
 
    // Scene membership.
-   fxSceneGraph2D* mScene = nullptr;
    fxSceneObject2D* mNext = this;
    fxSceneObject2D* mPrevious = this;
    size_t mMemberIndex = 0;
    int32_t mLayerOrder = 0;
    uint32_t mUpdateSequence = 0;
-   fxContainerData2D mContainer;
 
    // Mounting.
    fxSceneObject2D* mMountParent = nullptr;
@@ -302,5 +307,4 @@ private:
    RectF mLocalRect;
    Matrix2F mLinkRotation;
    std::array<Point2F, 4> mWorldCorners{};
-   RectF mWorldBox;
 };
