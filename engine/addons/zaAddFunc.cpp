@@ -106,7 +106,8 @@ Locale::NumberFormat zaAddFunc::currentNumberFormat() const
 // ---- script face ---------------------------------------------------------------------
 
 // "0" the locale was set, "1" the user default was taken instead.
-ConsoleMethod(zaAddFunc, SetLocaleName, const char*, 5, 5, "obj.SetLocaleName(primaryLanguage, subLanguage, sortId)")
+// obj.SetLocaleName(primaryLanguage, subLanguage, sortId)
+ConsoleMethod(zaAddFunc, SetLocaleName, const char*, 5, 5, "")
 {
    if (!isAddFunc(object))
       return "";
@@ -115,7 +116,8 @@ ConsoleMethod(zaAddFunc, SetLocaleName, const char*, 5, 5, "obj.SetLocaleName(pr
 
 // Appends a number format read from the fields of the named object; a field
 // whose name the engine has never seen keeps the current format's value.
-ConsoleMethod(zaAddFunc, SetLocaleNumberFormat, const char*, 3, 3, "obj.SetLocaleNumberFormat(formatObject)")
+// obj.SetLocaleNumberFormat(formatObject)
+ConsoleMethod(zaAddFunc, SetLocaleNumberFormat, const char*, 3, 3, "")
 {
    if (!isAddFunc(object))
       return "";
@@ -147,7 +149,8 @@ ConsoleMethod(zaAddFunc, SetLocaleNumberFormat, const char*, 3, 3, "obj.SetLocal
 }
 
 // The number in the current format, or in the format of the given index.
-ConsoleMethod(zaAddFunc, LocaleNumber, const char*, 3, 4, "obj.LocaleNumber(number[, formatIndex])")
+// obj.LocaleNumber(number[, formatIndex])
+ConsoleMethod(zaAddFunc, LocaleNumber, const char*, 3, 4, "")
 {
    if (!isAddFunc(object))
       return "";
@@ -158,7 +161,8 @@ ConsoleMethod(zaAddFunc, LocaleNumber, const char*, 3, 4, "obj.LocaleNumber(numb
       Locale::formatNumber(argv[2], object->formats[static_cast<size_t>(index)], NumberCapacity));
 }
 
-ConsoleMethod(zaAddFunc, LocaleCurrency, const char*, 3, 3, "obj.LocaleCurrency(number)")
+// obj.LocaleCurrency(number)
+ConsoleMethod(zaAddFunc, LocaleCurrency, const char*, 3, 3, "")
 {
    if (!isAddFunc(object))
       return "";
@@ -167,7 +171,8 @@ ConsoleMethod(zaAddFunc, LocaleCurrency, const char*, 3, 3, "obj.LocaleCurrency(
 }
 
 // The locale's currency form with the given digits after the point.
-ConsoleMethod(zaAddFunc, LocaleCurrencyFormated, const char*, 4, 4, "obj.LocaleCurrencyFormated(number, digits)")
+// obj.LocaleCurrencyFormated(number, digits)
+ConsoleMethod(zaAddFunc, LocaleCurrencyFormated, const char*, 4, 4, "")
 {
    if (!isAddFunc(object))
       return "";
@@ -176,7 +181,8 @@ ConsoleMethod(zaAddFunc, LocaleCurrencyFormated, const char*, 4, 4, "obj.LocaleC
    return Con::textResult(Locale::formatCurrency(argv[2], format, FormatedCurrencyCapacity));
 }
 
-ConsoleMethod(zaAddFunc, LocaleLongDate, const char*, 5, 5, "obj.LocaleLongDate(year, month, day)")
+// obj.LocaleLongDate(year, month, day)
+ConsoleMethod(zaAddFunc, LocaleLongDate, const char*, 5, 5, "")
 {
    if (!isAddFunc(object))
       return "";
@@ -184,7 +190,8 @@ ConsoleMethod(zaAddFunc, LocaleLongDate, const char*, 5, 5, "obj.LocaleLongDate(
    return Con::textResult(Locale::formatDate(info, dateOf(argv), info.longDate, DateCapacity));
 }
 
-ConsoleMethod(zaAddFunc, LocaleShortDate, const char*, 5, 5, "obj.LocaleShortDate(year, month, day)")
+// obj.LocaleShortDate(year, month, day)
+ConsoleMethod(zaAddFunc, LocaleShortDate, const char*, 5, 5, "")
 {
    if (!isAddFunc(object))
       return "";
@@ -192,7 +199,8 @@ ConsoleMethod(zaAddFunc, LocaleShortDate, const char*, 5, 5, "obj.LocaleShortDat
    return Con::textResult(Locale::formatDate(info, dateOf(argv), info.shortDate, DateCapacity));
 }
 
-ConsoleMethod(zaAddFunc, LocaleCustomDate, const char*, 6, 6, "obj.LocaleCustomDate(year, month, day, picture)")
+// obj.LocaleCustomDate(year, month, day, picture)
+ConsoleMethod(zaAddFunc, LocaleCustomDate, const char*, 6, 6, "")
 {
    if (!isAddFunc(object))
       return "";
@@ -200,7 +208,8 @@ ConsoleMethod(zaAddFunc, LocaleCustomDate, const char*, 6, 6, "obj.LocaleCustomD
 }
 
 // Times always use the user's default locale.
-ConsoleMethod(zaAddFunc, LocaleTime, const char*, 5, 5, "obj.LocaleTime(hour, minute, second)")
+// obj.LocaleTime(hour, minute, second)
+ConsoleMethod(zaAddFunc, LocaleTime, const char*, 5, 5, "")
 {
    if (!isAddFunc(object))
       return "";
@@ -210,7 +219,8 @@ ConsoleMethod(zaAddFunc, LocaleTime, const char*, 5, 5, "obj.LocaleTime(hour, mi
 }
 
 // "0" stored, "1" the cells text does not hold width x height numbers.
-ConsoleMethod(zaAddFunc, MazeMatrixSet, const char*, 5, 5, "obj.MazeMatrixSet(width, height, cells)")
+// obj.MazeMatrixSet(width, height, cells)
+ConsoleMethod(zaAddFunc, MazeMatrixSet, const char*, 5, 5, "")
 {
    if (!isAddFunc(object))
       return "";
@@ -218,7 +228,8 @@ ConsoleMethod(zaAddFunc, MazeMatrixSet, const char*, 5, 5, "obj.MazeMatrixSet(wi
 }
 
 // The path "x1 y1 ... x2 y2", or "1" no path, "2" same cell, "3" bad target.
-ConsoleMethod(zaAddFunc, MazeMatrixFind, const char*, 6, 6, "obj.MazeMatrixFind(x1, y1, x2, y2)")
+// obj.MazeMatrixFind(x1, y1, x2, y2)
+ConsoleMethod(zaAddFunc, MazeMatrixFind, const char*, 6, 6, "")
 {
    if (!isAddFunc(object))
       return "";
@@ -226,7 +237,8 @@ ConsoleMethod(zaAddFunc, MazeMatrixFind, const char*, 6, 6, "obj.MazeMatrixFind(
 }
 
 // Names of the GUI profiles, each followed by a blank.
-ConsoleMethod(zaAddFunc, GEditGetProfiles, const char*, 2, 2, "obj.GEditGetProfiles()")
+// obj.GEditGetProfiles()
+ConsoleMethod(zaAddFunc, GEditGetProfiles, const char*, 2, 2, "")
 {
    if (!isAddFunc(object))
       return "";
@@ -254,5 +266,5 @@ static const char* zaAddFuncMazeMatrixClear(SimObject* self, int, const char**)
    auto* object = dynamic_cast<zaAddFunc*>(self);
    return object && object->maze.clear() ? "0" : "1";
 }
-static ConsoleConstructor sMazeMatrixClear("zaAddFunc", "MazeMatrixClear", zaAddFuncMazeMatrixClear,
-   "zaAddFunc::MazeMatrixClear() from a method of the object", 1, 1);
+// zaAddFunc::MazeMatrixClear() from a method of the object
+static ConsoleConstructor sMazeMatrixClear("zaAddFunc", "MazeMatrixClear", zaAddFuncMazeMatrixClear, "", 1, 1);

@@ -158,20 +158,24 @@ void installHooks()
 
 // ---- driver --------------------------------------------------------------------------------
 
-ConsoleFunction(OpenALInitDriver, bool, 1, 1, "OpenALInitDriver()")
+// OpenALInitDriver()
+ConsoleFunction(OpenALInitDriver, bool, 1, 1, "")
 {
    installHooks();
    return Audio::initDriver();
 }
 
-ConsoleFunction(OpenALShutdownDriver, void, 1, 1, "OpenALShutdownDriver()")
+// OpenALShutdownDriver()
+ConsoleFunction(OpenALShutdownDriver, void, 1, 1, "")
 {
    Audio::shutdownDriver();
 }
 
-ConsoleFunction(OpenALRegisterExtensions, void, 1, 1, "OpenALRegisterExtensions()") {}
+// OpenALRegisterExtensions()
+ConsoleFunction(OpenALRegisterExtensions, void, 1, 1, "") {}
 
-ConsoleFunction(alGetString, const char*, 2, 2, "(enum)")
+// alGetString(enum)
+ConsoleFunction(alGetString, const char*, 2, 2, "")
 {
    std::optional<int32_t> param = lookupEnum(kContextStrings, argv[1]);
    if (!param)
@@ -184,8 +188,8 @@ ConsoleFunction(alGetString, const char*, 2, 2, "(enum)")
 
 // ---- sounds --------------------------------------------------------------------------------
 
-ConsoleFunction(alxCreateSource, int32_t, 2, 6,
-                "(profile, {x,y,z}) or (description, filename, {x,y,z})")
+// alxCreateSource(profile, {x,y,z}): or (description, filename, {x,y,z})
+ConsoleFunction(alxCreateSource, int32_t, 2, 6, "")
 {
    if (AudioProfile* profile = Sim::lookupObject<AudioProfile>(argv[1]))
    {
@@ -211,7 +215,8 @@ ConsoleFunction(alxCreateSource, int32_t, 2, 6,
    return 0;
 }
 
-ConsoleFunction(alxPlay, int32_t, 2, 5, "(handle) or (profile, {x y z})")
+// alxPlay(handle): or (profile, {x y z})
+ConsoleFunction(alxPlay, int32_t, 2, 5, "")
 {
    if (argc == 2)
       if (Audio::Handle handle = readHandle(argv[1]))
@@ -235,25 +240,28 @@ ConsoleFunction(alxPlay, int32_t, 2, 5, "(handle) or (profile, {x y z})")
    return handle ? toScript(Audio::playSource(handle)) : 0;
 }
 
-ConsoleFunction(alxStop, void, 2, 2, "(handle)")
+// alxStop(handle)
+ConsoleFunction(alxStop, void, 2, 2, "")
 {
    if (Audio::Handle handle = readHandle(argv[1]))
       Audio::stopSource(handle);
 }
 
-ConsoleFunction(alxStopAll, void, 1, 1, "()")
+ConsoleFunction(alxStopAll, void, 1, 1, "")
 {
    Audio::stopAll();
 }
 
-ConsoleFunction(alxIsPlaying, bool, 2, 5, "(handle)")
+// alxIsPlaying(handle)
+ConsoleFunction(alxIsPlaying, bool, 2, 5, "")
 {
    return Audio::isPlaying(readHandle(argv[1]));
 }
 
 // ---- source parameters ---------------------------------------------------------------------
 
-ConsoleFunction(alxSourcef, void, 4, 4, "(handle, enum, value)")
+// alxSourcef(handle, enum, value)
+ConsoleFunction(alxSourcef, void, 4, 4, "")
 {
    std::optional<int32_t> param = lookupEnum(kSourceFloats, argv[2]);
    if (!param)
@@ -264,7 +272,8 @@ ConsoleFunction(alxSourcef, void, 4, 4, "(handle, enum, value)")
    Audio::setSourcef(readHandle(argv[1]), *param, readFloat(argv[3]));
 }
 
-ConsoleFunction(alxSource3f, void, 3, 6, "(handle, enum, \"x y z\") or (handle, enum, x, y, z)")
+// alxSource3f(handle, enum, "x y z"): or (handle, enum, x, y, z)
+ConsoleFunction(alxSource3f, void, 3, 6, "")
 {
    std::optional<int32_t> param = lookupEnum(kSourceVectors, argv[2]);
    if (!param)
@@ -284,7 +293,8 @@ ConsoleFunction(alxSource3f, void, 3, 6, "(handle, enum, \"x y z\") or (handle, 
    Audio::setSource3f(readHandle(argv[1]), *param, Point3F(v[0], v[1], v[2]));
 }
 
-ConsoleFunction(alxSourcei, void, 4, 4, "(handle, enum, value)")
+// alxSourcei(handle, enum, value)
+ConsoleFunction(alxSourcei, void, 4, 4, "")
 {
    std::optional<int32_t> param = lookupEnum(kSourceInts, argv[2]);
    if (!param)
@@ -295,7 +305,8 @@ ConsoleFunction(alxSourcei, void, 4, 4, "(handle, enum, value)")
    Audio::setSourcei(readHandle(argv[1]), *param, StrConvert::toInt(argv[3]));
 }
 
-ConsoleFunction(alxGetSourcef, double, 3, 3, "(handle, enum)")
+// alxGetSourcef(handle, enum)
+ConsoleFunction(alxGetSourcef, double, 3, 3, "")
 {
    std::optional<int32_t> param = lookupEnum(kSourceFloats, argv[2]);
    if (!param)
@@ -308,7 +319,8 @@ ConsoleFunction(alxGetSourcef, double, 3, 3, "(handle, enum)")
    return value;
 }
 
-ConsoleFunction(alxGetSource3f, const char*, 3, 3, "(handle, enum)")
+// alxGetSource3f(handle, enum)
+ConsoleFunction(alxGetSource3f, const char*, 3, 3, "")
 {
    std::optional<int32_t> param = lookupEnum(kSourceVectors, argv[2]);
    if (!param)
@@ -321,7 +333,8 @@ ConsoleFunction(alxGetSource3f, const char*, 3, 3, "(handle, enum)")
    return formatVector(value);
 }
 
-ConsoleFunction(alxGetSourcei, int32_t, 3, 3, "(handle, enum)")
+// alxGetSourcei(handle, enum)
+ConsoleFunction(alxGetSourcei, int32_t, 3, 3, "")
 {
    std::optional<int32_t> param = lookupEnum(kSourceInts, argv[2]);
    if (!param)
@@ -336,7 +349,8 @@ ConsoleFunction(alxGetSourcei, int32_t, 3, 3, "(handle, enum)")
 
 // ---- listener ------------------------------------------------------------------------------
 
-ConsoleFunction(alxListenerf, void, 3, 3, "(enum, value)")
+// alxListenerf(enum, value)
+ConsoleFunction(alxListenerf, void, 3, 3, "")
 {
    std::optional<int32_t> param = lookupEnum(kListenerFloats, argv[1]);
    if (!param)
@@ -347,7 +361,8 @@ ConsoleFunction(alxListenerf, void, 3, 3, "(enum, value)")
    Audio::setListenerf(*param, readFloat(argv[2]));
 }
 
-ConsoleFunction(alListener3f, void, 3, 5, "(enum, \"x y z\") or (enum, x, y, z)")
+// alListener3f(enum, "x y z"): or (enum, x, y, z)
+ConsoleFunction(alListener3f, void, 3, 5, "")
 {
    std::optional<int32_t> param = lookupEnum(kListenerVectors, argv[1]);
    if (!param)
@@ -374,7 +389,8 @@ ConsoleFunction(alListener3f, void, 3, 5, "(enum, \"x y z\") or (enum, x, y, z)"
    Audio::setListener3f(*param, Point3F(v[0], v[1], v[2]), Point3F(v[3], v[4], v[5]));
 }
 
-ConsoleFunction(alxGetListenerf, double, 2, 2, "(enum)")
+// alxGetListenerf(enum)
+ConsoleFunction(alxGetListenerf, double, 2, 2, "")
 {
    std::optional<int32_t> param = lookupEnum(kSourceFloats, argv[1]);
    if (!param)
@@ -387,7 +403,8 @@ ConsoleFunction(alxGetListenerf, double, 2, 2, "(enum)")
    return value;
 }
 
-ConsoleFunction(alGetListener3f, const char*, 2, 2, "(enum)")
+// alGetListener3f(enum)
+ConsoleFunction(alGetListener3f, const char*, 2, 2, "")
 {
    std::optional<int32_t> param = lookupEnum(kSourceVectors, argv[1]);
    if (!param)
@@ -400,7 +417,8 @@ ConsoleFunction(alGetListener3f, const char*, 2, 2, "(enum)")
    return formatVector(value);
 }
 
-ConsoleFunction(alGetListeneri, int32_t, 2, 2, "(enum)")
+// alGetListeneri(enum)
+ConsoleFunction(alGetListeneri, int32_t, 2, 2, "")
 {
    std::optional<int32_t> param = lookupEnum(kSourceInts, argv[1]);
    if (!param)
@@ -415,7 +433,8 @@ ConsoleFunction(alGetListeneri, int32_t, 2, 2, "(enum)")
 
 // ---- channels, streams, files ----------------------------------------------------------------
 
-ConsoleFunction(alxGetChannelVolume, double, 2, 2, "(channel)")
+// alxGetChannelVolume(channel)
+ConsoleFunction(alxGetChannelVolume, double, 2, 2, "")
 {
    int32_t channel = StrConvert::toInt(argv[1]);
    if (channel < 0 || channel >= Audio::NumChannels)
@@ -426,7 +445,8 @@ ConsoleFunction(alxGetChannelVolume, double, 2, 2, "(channel)")
    return Audio::getChannelVolume(channel);
 }
 
-ConsoleFunction(alxSetChannelVolume, bool, 3, 3, "(channel, volume)")
+// alxSetChannelVolume(channel, volume)
+ConsoleFunction(alxSetChannelVolume, bool, 3, 3, "")
 {
    int32_t channel = StrConvert::toInt(argv[1]);
    if (channel < 0 || channel >= Audio::NumChannels)
@@ -437,19 +457,22 @@ ConsoleFunction(alxSetChannelVolume, bool, 3, 3, "(channel, volume)")
    return Audio::setChannelVolume(channel, readFloat(argv[2]));
 }
 
-ConsoleFunction(alxGetStreamPosition, double, 2, 2, "(handle)")
+// alxGetStreamPosition(handle)
+ConsoleFunction(alxGetStreamPosition, double, 2, 2, "")
 {
    Audio::Handle handle = readHandle(argv[1]);
    return handle ? Audio::getStreamPosition(handle) : -1.0;
 }
 
-ConsoleFunction(alxGetStreamDuration, double, 2, 2, "(handle)")
+// alxGetStreamDuration(handle)
+ConsoleFunction(alxGetStreamDuration, double, 2, 2, "")
 {
    Audio::Handle handle = readHandle(argv[1]);
    return handle ? Audio::getStreamDuration(handle) : -1.0;
 }
 
-ConsoleFunction(alxGetWaveLen, int32_t, 2, 2, "(filename)")
+// alxGetWaveLen(filename)
+ConsoleFunction(alxGetWaveLen, int32_t, 2, 2, "")
 {
    int64_t length = Audio::getWaveLength(argv[1]);
    if (length < 0)

@@ -193,7 +193,8 @@ std::vector<ConsoleNamespace*> classOrder()
 
 // The global namespace's own entries are listed too: they are the functions
 // scripts call most, and a dump without them documents nothing.
-ConsoleFunction(dumpConsoleFunctions, void, 1, 1, "dumpConsoleFunctions()")
+// dumpConsoleFunctions()
+ConsoleFunction(dumpConsoleFunctions, void, 1, 1, "")
 {
    printLine("namespace Global {");
    for (ConsoleNamespace* ns = ConsoleNamespace::global(); ns; ns = ns->parent)
@@ -202,7 +203,8 @@ ConsoleFunction(dumpConsoleFunctions, void, 1, 1, "dumpConsoleFunctions()")
    printLine("");
 }
 
-ConsoleFunction(dumpConsoleClasses, void, 1, 1, "dumpConsoleClasses()")
+// dumpConsoleClasses()
+ConsoleFunction(dumpConsoleClasses, void, 1, 1, "")
 {
    ConsoleNamespace::trashCache();
    for (ConsoleNamespace* ns : classOrder())

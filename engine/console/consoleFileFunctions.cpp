@@ -36,7 +36,8 @@ const char* returnEntryPath(const ResourceEntry* entry)
 // ---- file names ----------------------------------------------------------------------------
 // Only "/" separates folders here; a backslash is an ordinary character.
 
-ConsoleFunction(expandFilename, const char*, 2, 2, "expandFilename(filename)")
+// expandFilename(filename)
+ConsoleFunction(expandFilename, const char*, 2, 2, "")
 {
    constexpr size_t kSize = 1024;
    char* out = Con::returnBuffer(kSize);
@@ -45,13 +46,15 @@ ConsoleFunction(expandFilename, const char*, 2, 2, "expandFilename(filename)")
    return out;
 }
 
-ConsoleFunction(fileExt, const char*, 2, 2, "fileExt(fileName)")
+// fileExt(fileName)
+ConsoleFunction(fileExt, const char*, 2, 2, "")
 {
    const char* dot = std::strrchr(argv[1], '.');
    return dot ? dot : "";
 }
 
-ConsoleFunction(fileBase, const char*, 2, 2, "fileBase(fileName)")
+// fileBase(fileName)
+ConsoleFunction(fileBase, const char*, 2, 2, "")
 {
    const char* slash = std::strrchr(argv[1], '/');
    std::string_view name = slash ? slash + 1 : argv[1];
@@ -61,13 +64,15 @@ ConsoleFunction(fileBase, const char*, 2, 2, "fileBase(fileName)")
    return Con::textResult(name.substr(0, dot));
 }
 
-ConsoleFunction(fileName, const char*, 2, 2, "fileName(filePathName)")
+// fileName(filePathName)
+ConsoleFunction(fileName, const char*, 2, 2, "")
 {
    const char* slash = std::strrchr(argv[1], '/');
    return slash ? slash + 1 : argv[1];
 }
 
-ConsoleFunction(filePath, const char*, 2, 2, "filePath(fileName)")
+// filePath(fileName)
+ConsoleFunction(filePath, const char*, 2, 2, "")
 {
    const char* slash = std::strrchr(argv[1], '/');
    return slash ? Con::textResult(std::string_view(argv[1], static_cast<size_t>(slash - argv[1]))) : "";
@@ -79,7 +84,8 @@ ConsoleFunction(filePath, const char*, 2, 2, "filePath(fileName)")
 // change of mod paths, a purge), so a search never follows a freed entry; it
 // then starts again from the newest entry.
 
-ConsoleFunction(findFirstFile, const char*, 2, 2, "findFirstFile(pattern)")
+// findFirstFile(pattern)
+ConsoleFunction(findFirstFile, const char*, 2, 2, "")
 {
    ResourceManager* rm = ResourceManager::get();
    if (!rm)
@@ -90,7 +96,8 @@ ConsoleFunction(findFirstFile, const char*, 2, 2, "findFirstFile(pattern)")
    return returnEntryPath(rm->findCursor());
 }
 
-ConsoleFunction(findNextFile, const char*, 2, 2, "findNextFile(pattern)")
+// findNextFile(pattern)
+ConsoleFunction(findNextFile, const char*, 2, 2, "")
 {
    ResourceManager* rm = ResourceManager::get();
    if (!rm)
@@ -101,7 +108,8 @@ ConsoleFunction(findNextFile, const char*, 2, 2, "findNextFile(pattern)")
    return returnEntryPath(rm->findCursor());
 }
 
-ConsoleFunction(getFileCount, int32_t, 2, 2, "getFileCount(pattern)")
+// getFileCount(pattern)
+ConsoleFunction(getFileCount, int32_t, 2, 2, "")
 {
    ResourceManager* rm = ResourceManager::get();
    if (!rm)
@@ -115,7 +123,8 @@ ConsoleFunction(getFileCount, int32_t, 2, 2, "getFileCount(pattern)")
 
 // ---- queries -----------------------------------------------------------------------------------
 
-ConsoleFunction(getFileCRC, int32_t, 2, 2, "getFileCRC(filename)")
+// getFileCRC(filename)
+ConsoleFunction(getFileCRC, int32_t, 2, 2, "")
 {
    ResourceManager* rm = ResourceManager::get();
    uint32_t crc = 0;
@@ -124,7 +133,8 @@ ConsoleFunction(getFileCRC, int32_t, 2, 2, "getFileCRC(filename)")
    return static_cast<int32_t>(crc);
 }
 
-ConsoleFunction(isFile, bool, 2, 2, "isFile(fileName)")
+// isFile(fileName)
+ConsoleFunction(isFile, bool, 2, 2, "")
 {
    ResourceManager* rm = ResourceManager::get();
    return rm && rm->findEntry(expandFilePath(argv[1])) != nullptr;
@@ -132,7 +142,8 @@ ConsoleFunction(isFile, bool, 2, 2, "isFile(fileName)")
 
 // A path the resource manager would refuse to write counts as not writeable,
 // so that scripts asking first get the same answer as writing would give.
-ConsoleFunction(isWriteableFileName, bool, 2, 2, "isWriteableFileName(fileName)")
+// isWriteableFileName(fileName)
+ConsoleFunction(isWriteableFileName, bool, 2, 2, "")
 {
    const char* path = expandFilePath(argv[1]);
    ResourceManager* rm = ResourceManager::get();
@@ -145,7 +156,8 @@ ConsoleFunction(isWriteableFileName, bool, 2, 2, "isWriteableFileName(fileName)"
    return stream.open(path, FileStream::ModeReadWrite);
 }
 
-ConsoleFunction(setEchoFileLoads, void, 2, 2, "setEchoFileLoads(bool)")
+// setEchoFileLoads(bool)
+ConsoleFunction(setEchoFileLoads, void, 2, 2, "")
 {
    if (ResourceManager* rm = ResourceManager::get())
       rm->setFileEcho(StrConvert::toBool(argv[1]));

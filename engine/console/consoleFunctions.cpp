@@ -51,17 +51,20 @@ void printWithLocation(int level, const char* tag, int argc, const char** argv)
 
 // ---- output ---------------------------------------------------------------------------------
 
-ConsoleFunction(echo, void, 2, 0, "echo(text [, ... ])")
+// echo(text [, ... ])
+ConsoleFunction(echo, void, 2, 0, "")
 {
    printWithLocation(Con::LevelNormal, "ECHO", argc, argv);
 }
 
-ConsoleFunction(warn, void, 2, 0, "warn(text [, ... ])")
+// warn(text [, ... ])
+ConsoleFunction(warn, void, 2, 0, "")
 {
    printWithLocation(Con::LevelWarning, "WARN", argc, argv);
 }
 
-ConsoleFunction(error, void, 2, 0, "error(text [, ... ])")
+// error(text [, ... ])
+ConsoleFunction(error, void, 2, 0, "")
 {
    printWithLocation(Con::LevelError, "ERROR", argc, argv);
    for (size_t i = gEvalState.stack.size(); i-- > 0;)
@@ -76,7 +79,8 @@ ConsoleFunction(error, void, 2, 0, "error(text [, ... ])")
    }
 }
 
-ConsoleFunction(backtrace, void, 1, 1, "backtrace()")
+// backtrace()
+ConsoleFunction(backtrace, void, 1, 1, "")
 {
    std::string chain;
    for (const auto& frame : gEvalState.stack)
@@ -93,32 +97,37 @@ ConsoleFunction(backtrace, void, 1, 1, "backtrace()")
    printLine(Con::LevelNormal, "BackTrace: " + chain);
 }
 
-ConsoleFunction(trace, void, 2, 2, "trace(bool on)")
+// trace(bool on)
+ConsoleFunction(trace, void, 2, 2, "")
 {
    gEvalState.tracing = StrConvert::toBool(argv[1]);
    Con::print("Console trace is %s", gEvalState.tracing ? "on." : "off.");
 }
 
-ConsoleFunction(setLogMode, void, 2, 2, "setLogMode(mode)")
+// setLogMode(mode)
+ConsoleFunction(setLogMode, void, 2, 2, "")
 {
    Con::setLogMode(StrConvert::toInt(argv[1]));
 }
 
 // ---- calls and evaluation ---------------------------------------------------------------------
 
-ConsoleFunction(call, const char*, 2, 0, "call(funcName [, args ...])")
+// call(funcName [, args ...])
+ConsoleFunction(call, const char*, 2, 0, "")
 {
    return Con::execute(argc - 1, argv + 1);
 }
 
-ConsoleFunction(eval, const char*, 2, 2, "eval(consoleString)")
+// eval(consoleString)
+ConsoleFunction(eval, const char*, 2, 2, "")
 {
    return Con::evalText(argv[1], false, nullptr);
 }
 
 // ---- global variables -------------------------------------------------------------------------
 
-ConsoleFunction(export, void, 2, 4, "export(searchString [, fileName [, append]])")
+// export(searchString [, fileName [, append]])
+ConsoleFunction(export, void, 2, 4, "")
 {
    char path[1024];
    const char* fileName = nullptr;
@@ -128,7 +137,8 @@ ConsoleFunction(export, void, 2, 4, "export(searchString [, fileName [, append]]
    gEvalState.globalVars.exportMatching(argv[1], fileName, append);
 }
 
-ConsoleFunction(deleteVariables, void, 2, 2, "deleteVariables(wildCard)")
+// deleteVariables(wildCard)
+ConsoleFunction(deleteVariables, void, 2, 2, "")
 {
    // The interpreter's selected variable must not outlive its entry.
    VariableEntry* selected = gEvalState.selectedVariable;
@@ -139,31 +149,36 @@ ConsoleFunction(deleteVariables, void, 2, 2, "deleteVariables(wildCard)")
 
 // ---- packages ---------------------------------------------------------------------------------
 
-ConsoleFunction(isPackage, bool, 2, 2, "isPackage(packageName)")
+// isPackage(packageName)
+ConsoleFunction(isPackage, bool, 2, 2, "")
 {
    return ConsoleNamespace::isPackage(intern(argv[1]));
 }
 
-ConsoleFunction(activatePackage, void, 2, 2, "activatePackage(packageName)")
+// activatePackage(packageName)
+ConsoleFunction(activatePackage, void, 2, 2, "")
 {
    ConsoleNamespace::activatePackage(intern(argv[1]));
 }
 
-ConsoleFunction(deactivatePackage, void, 2, 2, "deactivatePackage(packageName)")
+// deactivatePackage(packageName)
+ConsoleFunction(deactivatePackage, void, 2, 2, "")
 {
    ConsoleNamespace::deactivatePackage(intern(argv[1]));
 }
 
 // ---- platform ---------------------------------------------------------------------------------
 
-ConsoleFunction(quit, void, 1, 1, "quit()")
+// quit()
+ConsoleFunction(quit, void, 1, 1, "")
 {
    Platform::postQuit();
 }
 
 // The platform opens only web addresses and starts the opener without a
 // shell, so a script cannot run commands through a crafted address.
-ConsoleFunction(gotoWebPage, void, 2, 2, "gotoWebPage(address)")
+// gotoWebPage(address)
+ConsoleFunction(gotoWebPage, void, 2, 2, "")
 {
    openWebBrowser(argv[1]);
 }
@@ -191,30 +206,35 @@ ProfilerSwitches& profiler()
 }
 } // namespace
 
-ConsoleFunction(profilerEnable, void, 2, 2, "profilerEnable(bool enable)")
+// profilerEnable(bool enable)
+ConsoleFunction(profilerEnable, void, 2, 2, "")
 {
    profiler().enabled = StrConvert::toBool(argv[1]);
 }
 
-ConsoleFunction(profilerMarkerEnable, void, 3, 3, "profilerMarkerEnable(markerName, bool enable)")
+// profilerMarkerEnable(markerName, bool enable)
+ConsoleFunction(profilerMarkerEnable, void, 3, 3, "")
 {
    // Markers would be matched by name (or prefix, for a name ending in "*");
    // none are registered.
    profiler().reset();
 }
 
-ConsoleFunction(profilerDump, void, 1, 1, "profilerDump()")
+// profilerDump()
+ConsoleFunction(profilerDump, void, 1, 1, "")
 {
    profiler().dumpRequested = true;
 }
 
-ConsoleFunction(profilerDumpToFile, void, 2, 2, "profilerDumpToFile(fileName)")
+// profilerDumpToFile(fileName)
+ConsoleFunction(profilerDumpToFile, void, 2, 2, "")
 {
    profiler().dumpRequested = true;
    profiler().dumpFileName = argv[1];
 }
 
-ConsoleFunction(profilerReset, void, 1, 1, "profilerReset()")
+// profilerReset()
+ConsoleFunction(profilerReset, void, 1, 1, "")
 {
    profiler().reset();
 }

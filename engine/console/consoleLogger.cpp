@@ -117,12 +117,14 @@ void ConsoleLogger::logLine(int level, const char* text)
 
 // ---- script methods -------------------------------------------------------------------------
 
-ConsoleMethod(ConsoleLogger, attach, bool, 2, 2, "attach()")
+// attach()
+ConsoleMethod(ConsoleLogger, attach, bool, 2, 2, "")
 {
    return object->attach();
 }
 
-ConsoleMethod(ConsoleLogger, detach, bool, 2, 2, "detach()")
+// detach()
+ConsoleMethod(ConsoleLogger, detach, bool, 2, 2, "")
 {
    return object->detach();
 }

@@ -238,12 +238,14 @@ constexpr char kTagByte = 1;
 
 // ---- comparison and search ----------------------------------------------------------------
 
-ConsoleFunction(strcmp, int32_t, 3, 3, "strcmp(string one, string two)")
+// strcmp(string one, string two)
+ConsoleFunction(strcmp, int32_t, 3, 3, "")
 {
    return sign(std::strcmp(argv[1], argv[2]));
 }
 
-ConsoleFunction(stricmp, int32_t, 3, 3, "stricmp(string one, string two)")
+// stricmp(string one, string two)
+ConsoleFunction(stricmp, int32_t, 3, 3, "")
 {
    for (const char *a = argv[1], *b = argv[2];; ++a, ++b)
    {
@@ -254,22 +256,26 @@ ConsoleFunction(stricmp, int32_t, 3, 3, "stricmp(string one, string two)")
    }
 }
 
-ConsoleFunction(strlen, int32_t, 2, 2, "strlen(string)")
+// strlen(string)
+ConsoleFunction(strlen, int32_t, 2, 2, "")
 {
    return static_cast<int32_t>(std::strlen(argv[1]));
 }
 
-ConsoleFunction(strstr, int32_t, 3, 3, "strstr(string, find)")
+// strstr(string, find)
+ConsoleFunction(strstr, int32_t, 3, 3, "")
 {
    return findFrom(argv[1], argv[2], 0);
 }
 
-ConsoleFunction(strpos, int32_t, 3, 4, "strpos(string, find [, start])")
+// strpos(string, find [, start])
+ConsoleFunction(strpos, int32_t, 3, 4, "")
 {
    return findFrom(argv[1], argv[2], argc > 3 ? StrConvert::toInt(argv[3]) : 0);
 }
 
-ConsoleFunction(strchr, const char*, 3, 3, "strchr(string, char)")
+// strchr(string, char)
+ConsoleFunction(strchr, const char*, 3, 3, "")
 {
    const char* at = std::strchr(argv[1], argv[2][0]);
    return at ? at : "";
@@ -277,7 +283,8 @@ ConsoleFunction(strchr, const char*, 3, 3, "strchr(string, char)")
 
 // ---- trimming and case ----------------------------------------------------------------------
 
-ConsoleFunction(ltrim, const char*, 2, 2, "ltrim(string)")
+// ltrim(string)
+ConsoleFunction(ltrim, const char*, 2, 2, "")
 {
    const char* s = argv[1];
    while (isTrimSpace(*s))
@@ -285,7 +292,8 @@ ConsoleFunction(ltrim, const char*, 2, 2, "ltrim(string)")
    return s;
 }
 
-ConsoleFunction(rtrim, const char*, 2, 2, "rtrim(string)")
+// rtrim(string)
+ConsoleFunction(rtrim, const char*, 2, 2, "")
 {
    std::string_view s = argv[1];
    size_t end = s.size();
@@ -294,7 +302,8 @@ ConsoleFunction(rtrim, const char*, 2, 2, "rtrim(string)")
    return end == s.size() ? argv[1] : Con::textResult(s.substr(0, end));
 }
 
-ConsoleFunction(trim, const char*, 2, 2, "trim(string)")
+// trim(string)
+ConsoleFunction(trim, const char*, 2, 2, "")
 {
    std::string_view s = argv[1];
    size_t start = 0, end = s.size();
@@ -305,7 +314,8 @@ ConsoleFunction(trim, const char*, 2, 2, "trim(string)")
    return returnPiece(argv[1], s.substr(start, end - start));
 }
 
-ConsoleFunction(stripChars, const char*, 3, 3, "stripChars(string, chars)")
+// stripChars(string, chars)
+ConsoleFunction(stripChars, const char*, 3, 3, "")
 {
    std::string_view s = argv[1];
    const char* strip = argv[2];
@@ -318,7 +328,8 @@ ConsoleFunction(stripChars, const char*, 3, 3, "stripChars(string, chars)")
    return out;
 }
 
-ConsoleFunction(strlwr, const char*, 2, 2, "strlwr(string)")
+// strlwr(string)
+ConsoleFunction(strlwr, const char*, 2, 2, "")
 {
    std::string_view s = argv[1];
    char* out = Con::returnBuffer(s.size() + 1);
@@ -328,7 +339,8 @@ ConsoleFunction(strlwr, const char*, 2, 2, "strlwr(string)")
    return out;
 }
 
-ConsoleFunction(strupr, const char*, 2, 2, "strupr(string)")
+// strupr(string)
+ConsoleFunction(strupr, const char*, 2, 2, "")
 {
    std::string_view s = argv[1];
    char* out = Con::returnBuffer(s.size() + 1);
@@ -338,7 +350,8 @@ ConsoleFunction(strupr, const char*, 2, 2, "strupr(string)")
    return out;
 }
 
-ConsoleFunction(stripTrailingSpaces, const char*, 2, 2, "stripTrailingSpaces(string)")
+// stripTrailingSpaces(string)
+ConsoleFunction(stripTrailingSpaces, const char*, 2, 2, "")
 {
    std::string_view s = argv[1];
    size_t end = s.size();
@@ -349,7 +362,8 @@ ConsoleFunction(stripTrailingSpaces, const char*, 2, 2, "stripTrailingSpaces(str
 
 // ---- cutting and replacing -------------------------------------------------------------------
 
-ConsoleFunction(strreplace, const char*, 4, 4, "strreplace(source, from, to)")
+// strreplace(source, from, to)
+ConsoleFunction(strreplace, const char*, 4, 4, "")
 {
    std::string_view s = argv[1], from = argv[2], to = argv[3];
    if (from.empty())
@@ -375,7 +389,8 @@ ConsoleFunction(strreplace, const char*, 4, 4, "strreplace(source, from, to)")
    return out;
 }
 
-ConsoleFunction(getSubStr, const char*, 4, 4, "getSubStr(string, start, numChars)")
+// getSubStr(string, start, numChars)
+ConsoleFunction(getSubStr, const char*, 4, 4, "")
 {
    std::string_view s = argv[1];
    int32_t start = StrConvert::toInt(argv[2]);
@@ -391,14 +406,16 @@ ConsoleFunction(getSubStr, const char*, 4, 4, "getSubStr(string, start, numChars
    return returnPiece(argv[1], s.substr(static_cast<size_t>(start), static_cast<size_t>(count)));
 }
 
-ConsoleFunction(firstWord, const char*, 2, 2, "firstWord(string)")
+// firstWord(string)
+ConsoleFunction(firstWord, const char*, 2, 2, "")
 {
    std::string_view s = argv[1];
    size_t blank = s.find(' ');
    return blank == std::string_view::npos ? argv[1] : Con::textResult(s.substr(0, blank));
 }
 
-ConsoleFunction(restWords, const char*, 2, 2, "restWords(string)")
+// restWords(string)
+ConsoleFunction(restWords, const char*, 2, 2, "")
 {
    const char* blank = std::strchr(argv[1], ' ');
    return blank ? blank + 1 : "";
@@ -406,7 +423,8 @@ ConsoleFunction(restWords, const char*, 2, 2, "restWords(string)")
 
 // ---- tags and escapes -------------------------------------------------------------------------
 
-ConsoleFunction(detag, const char*, 2, 2, "detag(textTagString)")
+// detag(textTagString)
+ConsoleFunction(detag, const char*, 2, 2, "")
 {
    if (argv[1][0] != kTagByte)
       return argv[1];
@@ -414,7 +432,8 @@ ConsoleFunction(detag, const char*, 2, 2, "detag(textTagString)")
    return blank ? blank + 1 : "";
 }
 
-ConsoleFunction(getTag, const char*, 2, 2, "getTag(textTagString)")
+// getTag(textTagString)
+ConsoleFunction(getTag, const char*, 2, 2, "")
 {
    if (argv[1][0] != kTagByte)
       return argv[1];
@@ -423,7 +442,8 @@ ConsoleFunction(getTag, const char*, 2, 2, "getTag(textTagString)")
    return blank ? Con::textResult(std::string_view(tag, static_cast<size_t>(blank - tag))) : tag;
 }
 
-ConsoleFunction(expandEscape, const char*, 2, 2, "expandEscape(text)")
+// expandEscape(text)
+ConsoleFunction(expandEscape, const char*, 2, 2, "")
 {
    size_t length = std::strlen(argv[1]);
    char* out = Con::returnBuffer(length * 4 + 1);
@@ -431,7 +451,8 @@ ConsoleFunction(expandEscape, const char*, 2, 2, "expandEscape(text)")
    return out;
 }
 
-ConsoleFunction(collapseEscape, const char*, 2, 2, "collapseEscape(text)")
+// collapseEscape(text)
+ConsoleFunction(collapseEscape, const char*, 2, 2, "")
 {
    char* out = Con::textResult(argv[1]);
    collapseEscape(out);
@@ -444,7 +465,8 @@ ConsoleFunction(collapseEscape, const char*, 2, 2, "collapseEscape(text)")
 // a function) or global variable and returns the text after it. The argument
 // itself is left intact: the token is copied into the variable, and the
 // result is a tail of the argument, so a loop still copies no text.
-ConsoleFunction(NextToken, const char*, 4, 4, "NextToken(string, varName, delims)")
+// NextToken(string, varName, delims)
+ConsoleFunction(NextToken, const char*, 4, 4, "")
 {
    const char* s = argv[1];
    const char* delims = argv[3];
@@ -497,26 +519,28 @@ int32_t unitCount(const char** argv, std::string_view delimiters)
 }
 } // namespace
 
-#define UNIT_FUNCTIONS(Unit, delimiters)                                                     \
-   ConsoleFunction(get##Unit, const char*, 3, 3, "get" #Unit "(text, index)")               \
-   {                                                                                        \
-      return unitGet(argv, delimiters);                                                     \
-   }                                                                                        \
-   ConsoleFunction(get##Unit##s, const char*, 3, 4, "get" #Unit "s(text, first [, last])")  \
-   {                                                                                        \
-      return unitGetRange(argc, argv, delimiters);                                          \
-   }                                                                                        \
-   ConsoleFunction(set##Unit, const char*, 4, 4, "set" #Unit "(text, index, replacement)")  \
-   {                                                                                        \
-      return unitSet(argv, delimiters);                                                     \
-   }                                                                                        \
-   ConsoleFunction(remove##Unit, const char*, 3, 3, "remove" #Unit "(text, index)")         \
-   {                                                                                        \
-      return unitRemove(argv, delimiters);                                                  \
-   }                                                                                        \
-   ConsoleFunction(get##Unit##Count, int32_t, 2, 2, "get" #Unit "Count(text)")              \
-   {                                                                                        \
-      return unitCount(argv, delimiters);                                                   \
+// getWord(text, index), getWords(text, first [, last]), setWord(text, index, replacement),
+// removeWord(text, index), getWordCount(text); the same for Field.
+#define UNIT_FUNCTIONS(Unit, delimiters)                                    \
+   ConsoleFunction(get##Unit, const char*, 3, 3, "")                        \
+   {                                                                        \
+      return unitGet(argv, delimiters);                                     \
+   }                                                                        \
+   ConsoleFunction(get##Unit##s, const char*, 3, 4, "")                     \
+   {                                                                        \
+      return unitGetRange(argc, argv, delimiters);                          \
+   }                                                                        \
+   ConsoleFunction(set##Unit, const char*, 4, 4, "")                        \
+   {                                                                        \
+      return unitSet(argv, delimiters);                                     \
+   }                                                                        \
+   ConsoleFunction(remove##Unit, const char*, 3, 3, "")                     \
+   {                                                                        \
+      return unitRemove(argv, delimiters);                                  \
+   }                                                                        \
+   ConsoleFunction(get##Unit##Count, int32_t, 2, 2, "")                     \
+   {                                                                        \
+      return unitCount(argv, delimiters);                                   \
    }
 
 UNIT_FUNCTIONS(Word, StringUnits::kWordDelimiters)

@@ -59,7 +59,8 @@ std::string_view nextPiece(const char*& text)
 }
 } // namespace
 
-ConsoleFunction(addMaterialMapping, bool, 2, 99, "addMaterialMapping(materialName, property ...)")
+// addMaterialMapping(materialName, property ...)
+ConsoleFunction(addMaterialMapping, bool, 2, 99, "")
 {
    auto* map = dynamic_cast<MaterialPropertyMap*>(Sim::lookupObject("MaterialPropertyMap"));
    if (!map)

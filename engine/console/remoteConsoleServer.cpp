@@ -236,7 +236,8 @@ void RemoteConsoleServer::sendToClients(const char* text)
 
 // ---- console functions ------------------------------------------------------------
 
-ConsoleFunction(telnetSetParameters, void, 4, 4, "(int port, string consolePass, string listenPass)")
+// telnetSetParameters(int port, string consolePass, string listenPass)
+ConsoleFunction(telnetSetParameters, void, 4, 4, "")
 {
    if (RemoteConsoleServer* server = RemoteConsoleServer::get())
       server->setParameters(StrConvert::toInt(argv[1]), argv[2], argv[3]);

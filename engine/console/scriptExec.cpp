@@ -314,25 +314,29 @@ bool compileScript(const char* file, bool enciphered)
 }
 } // namespace
 
-ConsoleFunction(exec, bool, 2, 4, "(fileName [, nocalls [, journalScript]])")
+// exec(fileName [, nocalls [, journalScript]])
+ConsoleFunction(exec, bool, 2, 4, "")
 {
    const bool noCalls = argc > 2 && StrConvert::toBool(argv[2]);
    const bool journal = argc > 3 && StrConvert::toBool(argv[3]);
    return execScript(argv[1], noCalls, journal, false);
 }
 
-ConsoleFunction(compile, bool, 2, 2, "(fileName)")
+// compile(fileName)
+ConsoleFunction(compile, bool, 2, 2, "")
 {
    return compileScript(argv[1], false);
 }
 
-ConsoleFunction(execEncrypted, bool, 2, 3, "(fileName [, nocalls])")
+// execEncrypted(fileName [, nocalls])
+ConsoleFunction(execEncrypted, bool, 2, 3, "")
 {
    const bool noCalls = argc > 2 && StrConvert::toBool(argv[2]);
    return execScript(argv[1], noCalls, false, true);
 }
 
-ConsoleFunction(compileEncrypted, bool, 2, 2, "(fileName)")
+// compileEncrypted(fileName)
+ConsoleFunction(compileEncrypted, bool, 2, 2, "")
 {
    return compileScript(argv[1], true);
 }

@@ -576,7 +576,8 @@ void TelnetDebugger::outputListener(int, const char* text)
 
 // ---- console functions ---------------------------------------------------------------
 
-ConsoleFunction(dbgSetParameters, void, 3, 3, "(int port, string password)")
+// dbgSetParameters(int port, string password)
+ConsoleFunction(dbgSetParameters, void, 3, 3, "")
 {
    if (TelnetDebugger* debugger = TelnetDebugger::get())
       debugger->setParameters(StrConvert::toInt(argv[1]), argv[2]);

@@ -69,37 +69,44 @@ void FileObject::writeLine(const char* text)
 
 // ---- script bindings ---------------------------------------------------------------
 
-ConsoleMethod(FileObject, openForRead, bool, 3, 3, "(fileName) Reads a file into memory for readLine.")
+// openForRead(fileName): Reads a file into memory for readLine.
+ConsoleMethod(FileObject, openForRead, bool, 3, 3, "")
 {
    return object->openForRead(argv[2]);
 }
 
-ConsoleMethod(FileObject, openForWrite, bool, 3, 3, "(fileName) Opens a file for writeLine, emptying it.")
+// openForWrite(fileName): Opens a file for writeLine, emptying it.
+ConsoleMethod(FileObject, openForWrite, bool, 3, 3, "")
 {
    return object->openForWrite(argv[2]);
 }
 
-ConsoleMethod(FileObject, openForAppend, bool, 3, 3, "(fileName) Opens a file for writeLine at its end.")
+// openForAppend(fileName): Opens a file for writeLine at its end.
+ConsoleMethod(FileObject, openForAppend, bool, 3, 3, "")
 {
    return object->openForWrite(argv[2], true);
 }
 
-ConsoleMethod(FileObject, isEOF, bool, 2, 2, "() Whether every line has been read.")
+// isEOF(): Whether every line has been read.
+ConsoleMethod(FileObject, isEOF, bool, 2, 2, "")
 {
    return object->isEOF();
 }
 
-ConsoleMethod(FileObject, readLine, const char*, 2, 2, "() The next line of the file.")
+// readLine(): The next line of the file.
+ConsoleMethod(FileObject, readLine, const char*, 2, 2, "")
 {
    return object->readLine();
 }
 
-ConsoleMethod(FileObject, writeLine, void, 3, 3, "(text) Writes the text and a line end.")
+// writeLine(text): Writes the text and a line end.
+ConsoleMethod(FileObject, writeLine, void, 3, 3, "")
 {
    object->writeLine(argv[2]);
 }
 
-ConsoleMethod(FileObject, close, void, 2, 2, "() Closes the file.")
+// close(): Closes the file.
+ConsoleMethod(FileObject, close, void, 2, 2, "")
 {
    object->close();
 }

@@ -274,7 +274,8 @@ bool writeJpegFile(const GBitmap& bitmap, const std::string& path)
 }
 } // namespace
 
-ConsoleFunction(png2jpg, int32_t, 2, 3, "png2jpg(pngFile [, quality]): writes file.jpg, and file.alpha.jpg for the alpha channel")
+// png2jpg(pngFile [, quality]): writes file.jpg, and file.alpha.jpg for the alpha channel
+ConsoleFunction(png2jpg, int32_t, 2, 3, "")
 {
    GBitmap::jpegQuality = argc > 2 ? StrConvert::toInt(argv[2]) : 90;
    const char* source = argv[1];

@@ -367,7 +367,8 @@ uint32_t GFont::getBreakPos(const char* text, uint32_t length, uint32_t width, b
 
 // ---- script ---------------------------------------------------------------------------------
 
-ConsoleFunction(getStrWidth, int, 4, 4, "getStrWidth(text, faceName, size)")
+// getStrWidth(text, faceName, size)
+ConsoleFunction(getStrWidth, int, 4, 4, "")
 {
    int32_t size = StrConvert::toInt(argv[3]);
    ResourceHandle<GFont> font = GFont::acquire(argv[2], size > 0 ? uint32_t(size) : 0,

@@ -938,22 +938,26 @@ uint32_t clampReduction(const char* text)
 }
 } // namespace
 
-ConsoleFunction(setOpenGLMipReduction, void, 2, 2, "setOpenGLMipReduction(0-5)")
+// setOpenGLMipReduction(0-5)
+ConsoleFunction(setOpenGLMipReduction, void, 2, 2, "")
 {
    sMipReduction = clampReduction(argv[1]);
 }
 
-ConsoleFunction(setOpenGLSkyMipReduction, void, 2, 2, "setOpenGLSkyMipReduction(0-5)")
+// setOpenGLSkyMipReduction(0-5)
+ConsoleFunction(setOpenGLSkyMipReduction, void, 2, 2, "")
 {
    sSkyMipReduction = clampReduction(argv[1]);
 }
 
-ConsoleFunction(setOpenGLInteriorMipReduction, void, 2, 2, "setOpenGLInteriorMipReduction(0-5)")
+// setOpenGLInteriorMipReduction(0-5)
+ConsoleFunction(setOpenGLInteriorMipReduction, void, 2, 2, "")
 {
    sInteriorMipReduction = clampReduction(argv[1]);
 }
 
-ConsoleFunction(setOpenGLTextureCompressionHint, void, 2, 2, "setOpenGLTextureCompressionHint(GL_DONT_CARE|GL_FASTEST|GL_NICEST)")
+// setOpenGLTextureCompressionHint(GL_DONT_CARE|GL_FASTEST|GL_NICEST)
+ConsoleFunction(setOpenGLTextureCompressionHint, void, 2, 2, "")
 {
    std::string hint(argv[1]);
    for (char& c : hint)
@@ -963,7 +967,8 @@ ConsoleFunction(setOpenGLTextureCompressionHint, void, 2, 2, "setOpenGLTextureCo
       glHint(GL_TEXTURE_COMPRESSION_HINT_ARB, sCompressionHint);
 }
 
-ConsoleFunction(setOpenGLAnisotropy, void, 2, 2, "setOpenGLAnisotropy(level)")
+// setOpenGLAnisotropy(level)
+ConsoleFunction(setOpenGLAnisotropy, void, 2, 2, "")
 {
    float value = std::clamp(float(StrConvert::toFloat(argv[1])), 0.0f, gGLState.maxAnisotropy);
    sTextureAnisotropy = value;
@@ -971,13 +976,15 @@ ConsoleFunction(setOpenGLAnisotropy, void, 2, 2, "setOpenGLAnisotropy(level)")
       glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::max(1.0f, value));
 }
 
-ConsoleFunction(clearTextureHolds, int, 1, 1, "clearTextureHolds()")
+// clearTextureHolds()
+ConsoleFunction(clearTextureHolds, int, 1, 1, "")
 {
    TextureManager::clearTextureHolds();
    return 0;
 }
 
-ConsoleFunction(listLoadedTextures, int, 1, 1, "listLoadedTextures()")
+// listLoadedTextures()
+ConsoleFunction(listLoadedTextures, int, 1, 1, "")
 {
    return TextureManager::listLoadedTextures();
 }

@@ -36,7 +36,8 @@ std::unique_ptr<GBitmap> captureWindow()
 }
 } // namespace ScreenShot
 
-ConsoleFunction(screenShot, void, 3, 3, "screenShot(file, format): format \"JPEG\" writes JPEG, anything else PNG")
+// screenShot(file, format): format "JPEG" writes JPEG, anything else PNG
+ConsoleFunction(screenShot, void, 3, 3, "")
 {
    std::unique_ptr<GBitmap> picture = ScreenShot::captureWindow();
    if (!picture)

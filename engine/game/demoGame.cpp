@@ -11,6 +11,7 @@
 #include "audio/audio.h"
 #include "console/codeBlock.h"
 #include "console/console.h"
+#include "console/consoleBinding.h"
 #include "console/consoleInternal.h"
 #include "console/consoleTypes.h"
 #include "console/simBase.h"
@@ -359,7 +360,8 @@ namespace
 bool gCanvasCreated = false;
 } // namespace
 
-ConsoleFunction(createCanvas, bool, 2, 2, "createCanvas(windowTitle)")
+// createCanvas(windowTitle)
+ConsoleFunction(createCanvas, bool, 2, 2, "")
 {
    AssertFatal(!gCanvasCreated, "cCreateCanvas: canvas has already been instantiated");
    if (!singleInstanceCheck(argv[1]))
@@ -374,60 +376,68 @@ ConsoleFunction(createCanvas, bool, 2, 2, "createCanvas(windowTitle)")
    return true;
 }
 
-ConsoleFunction(saveJournal, void, 2, 2, "saveJournal(fileName)")
+// saveJournal(fileName)
+ConsoleFunction(saveJournal, void, 2, 2, "")
 {
    if (GameInterface* g = GameInterface::get())
       g->saveJournal(argv[1]);
 }
 
-ConsoleFunction(playJournal, void, 2, 3, "playJournal(fileName [, break])")
+// playJournal(fileName [, break])
+ConsoleFunction(playJournal, void, 2, 3, "")
 {
    if (GameInterface* g = GameInterface::get())
       g->playJournal(argv[1], argc > 2 && StrConvert::toBool(argv[2]));
 }
 
-ConsoleFunction(setModPaths, void, 2, 2, "setModPaths(paths)")
+// setModPaths(paths)
+ConsoleFunction(setModPaths, void, 2, 2, "")
 {
    std::string_view paths(argv[1]);
    ResourceManager::get()->setModPaths(paths.substr(0, 511));
 }
 
-ConsoleFunction(getModPaths, const char*, 1, 1, "getModPaths()")
+// getModPaths()
+ConsoleFunction(getModPaths, const char*, 1, 1, "")
 {
    const std::string& paths = ResourceManager::get()->getModPaths();
-   char* out = Con::returnBuffer(paths.size() + 1);
-   std::memcpy(out, paths.c_str(), paths.size() + 1);
-   return out;
+   return Con::textResult(paths);
 }
 
-ConsoleFunction(getVersionNumber, int32_t, 1, 1, "getVersionNumber()")
+// getVersionNumber()
+ConsoleFunction(getVersionNumber, int32_t, 1, 1, "")
 {
    return 1200;
 }
 
-ConsoleFunction(getVersionString, const char*, 1, 1, "getVersionString()")
+// getVersionString()
+ConsoleFunction(getVersionString, const char*, 1, 1, "")
 {
    char* out = Con::returnBuffer(32);
    StrConvert::format(out, 32, "%5.3f", 1.2);
    return out;
 }
 
-ConsoleFunction(getCompileTimeString, const char*, 1, 1, "getCompileTimeString()")
+// getCompileTimeString()
+ConsoleFunction(getCompileTimeString, const char*, 1, 1, "")
 {
    return __DATE__ " at " __TIME__;
 }
 
-ConsoleFunction(getBuildString, const char*, 1, 1, "getBuildString()")
+// getBuildString()
+ConsoleFunction(getBuildString, const char*, 1, 1, "")
 {
    return "Release";
 }
 
-ConsoleFunction(getSimTime, int32_t, 1, 1, "getSimTime()")
+// getSimTime()
+ConsoleFunction(getSimTime, int32_t, 1, 1, "")
 {
    return static_cast<int32_t>(Sim::getCurrentTime());
 }
 
-ConsoleFunction(getRealTime, int32_t, 1, 1, "getRealTime()")
+// getRealTime()
+ConsoleFunction(getRealTime, int32_t, 1, 1, "")
 {
    return static_cast<int32_t>(realMilliseconds());
 }

@@ -116,22 +116,26 @@ uint32_t drawBelow(uint32_t range)
 
 // ---- vectors -----------------------------------------------------------------
 
-ConsoleFunction(VectorAdd, const char*, 3, 3, "VectorAdd(Vector3F a, Vector3F b)")
+// VectorAdd(Vector3F a, Vector3F b)
+ConsoleFunction(VectorAdd, const char*, 3, 3, "")
 {
    return returnPoint(readPoint(argv[1]) + readPoint(argv[2]));
 }
 
-ConsoleFunction(VectorSub, const char*, 3, 3, "VectorSub(Vector3F a, Vector3F b)")
+// VectorSub(Vector3F a, Vector3F b)
+ConsoleFunction(VectorSub, const char*, 3, 3, "")
 {
    return returnPoint(readPoint(argv[1]) - readPoint(argv[2]));
 }
 
-ConsoleFunction(VectorScale, const char*, 3, 3, "VectorScale(Vector3F a, float scale)")
+// VectorScale(Vector3F a, float scale)
+ConsoleFunction(VectorScale, const char*, 3, 3, "")
 {
    return returnPoint(readPoint(argv[1]) * floatArg(argv[2]));
 }
 
-ConsoleFunction(VectorNormalize, const char*, 2, 2, "VectorNormalize(Vector3F a)")
+// VectorNormalize(Vector3F a)
+ConsoleFunction(VectorNormalize, const char*, 2, 2, "")
 {
    Point3F v = readPoint(argv[1]);
    if (v.len() != 0.0f)
@@ -139,27 +143,32 @@ ConsoleFunction(VectorNormalize, const char*, 2, 2, "VectorNormalize(Vector3F a)
    return returnPoint(v);
 }
 
-ConsoleFunction(VectorDot, double, 3, 3, "VectorDot(Vector3F a, Vector3F b)")
+// VectorDot(Vector3F a, Vector3F b)
+ConsoleFunction(VectorDot, double, 3, 3, "")
 {
    return Point3F::dot(readPoint(argv[1]), readPoint(argv[2]));
 }
 
-ConsoleFunction(VectorCross, const char*, 3, 3, "VectorCross(Vector3F a, Vector3F b)")
+// VectorCross(Vector3F a, Vector3F b)
+ConsoleFunction(VectorCross, const char*, 3, 3, "")
 {
    return returnPoint(Point3F::cross(readPoint(argv[1]), readPoint(argv[2])));
 }
 
-ConsoleFunction(VectorDist, double, 3, 3, "VectorDist(Vector3F a, Vector3F b)")
+// VectorDist(Vector3F a, Vector3F b)
+ConsoleFunction(VectorDist, double, 3, 3, "")
 {
    return (readPoint(argv[1]) - readPoint(argv[2])).len();
 }
 
-ConsoleFunction(VectorLen, double, 2, 2, "VectorLen(Vector3F a)")
+// VectorLen(Vector3F a)
+ConsoleFunction(VectorLen, double, 2, 2, "")
 {
    return readPoint(argv[1]).len();
 }
 
-ConsoleFunction(VectorOrthoBasis, const char*, 2, 2, "VectorOrthoBasis(AngAxisF aa)")
+// VectorOrthoBasis(AngAxisF aa)
+ConsoleFunction(VectorOrthoBasis, const char*, 2, 2, "")
 {
    auto v = readFloats<4>(argv[1]);
    MatrixF mat = AngAxisF({v[0], v[1], v[2]}, v[3]).toMatrix();
@@ -170,7 +179,8 @@ ConsoleFunction(VectorOrthoBasis, const char*, 2, 2, "VectorOrthoBasis(AngAxisF 
 
 // ---- transforms ----------------------------------------------------------------
 
-ConsoleFunction(MatrixCreate, const char*, 3, 3, "MatrixCreate(Vector3F position, AngAxisF rotationInDegrees)")
+// MatrixCreate(Vector3F position, AngAxisF rotationInDegrees)
+ConsoleFunction(MatrixCreate, const char*, 3, 3, "")
 {
    Point3F position = readPoint(argv[1]);
    auto aa = readFloats<4>(argv[2]);
@@ -178,7 +188,8 @@ ConsoleFunction(MatrixCreate, const char*, 3, 3, "MatrixCreate(Vector3F position
    return returnNumbers(values);
 }
 
-ConsoleFunction(MatrixCreateFromEuler, const char*, 2, 2, "MatrixCreateFromEuler(Vector3F euler)")
+// MatrixCreateFromEuler(Vector3F euler)
+ConsoleFunction(MatrixCreateFromEuler, const char*, 2, 2, "")
 {
    QuatF q;
    q.setEuler(readPoint(argv[1]));
@@ -188,7 +199,8 @@ ConsoleFunction(MatrixCreateFromEuler, const char*, 2, 2, "MatrixCreateFromEuler
    return returnNumbers(values);
 }
 
-ConsoleFunction(MatrixMultiply, const char*, 3, 3, "MatrixMultiply(Transform left, Transform right)")
+// MatrixMultiply(Transform left, Transform right)
+ConsoleFunction(MatrixMultiply, const char*, 3, 3, "")
 {
    MatrixF product = MatrixF::mul(readTransform(argv[1]), readTransform(argv[2]));
    QuatF q;
@@ -201,17 +213,20 @@ ConsoleFunction(MatrixMultiply, const char*, 3, 3, "MatrixMultiply(Transform lef
    return returnNumbers(values);
 }
 
-ConsoleFunction(MatrixMulVector, const char*, 3, 3, "MatrixMulVector(Transform xfrm, Vector3F vector)")
+// MatrixMulVector(Transform xfrm, Vector3F vector)
+ConsoleFunction(MatrixMulVector, const char*, 3, 3, "")
 {
    return returnPoint(readTransform(argv[1]).mulV(readPoint(argv[2])));
 }
 
-ConsoleFunction(MatrixMulPoint, const char*, 3, 3, "MatrixMulPoint(Transform xfrm, Point3F point)")
+// MatrixMulPoint(Transform xfrm, Point3F point)
+ConsoleFunction(MatrixMulPoint, const char*, 3, 3, "")
 {
    return returnPoint(readTransform(argv[1]).mulP(readPoint(argv[2])));
 }
 
-ConsoleFunction(getBoxCenter, const char*, 2, 2, "getBoxCenter(Box b)")
+// getBoxCenter(Box b)
+ConsoleFunction(getBoxCenter, const char*, 2, 2, "")
 {
    auto b = readFloats<6>(argv[1]);
    return returnPoint({(b[0] + b[3]) * 0.5f, (b[1] + b[4]) * 0.5f, (b[2] + b[5]) * 0.5f});
@@ -219,18 +234,21 @@ ConsoleFunction(getBoxCenter, const char*, 2, 2, "getBoxCenter(Box b)")
 
 // ---- random numbers ---------------------------------------------------------------
 
-ConsoleFunction(setRandomSeed, void, 1, 2, "setRandomSeed([int seed])")
+// setRandomSeed([int seed])
+ConsoleFunction(setRandomSeed, void, 1, 2, "")
 {
    int32_t seed = argc > 1 ? StrConvert::toInt(argv[1]) : static_cast<int32_t>(realMilliseconds());
    setScriptSeed(seed);
 }
 
-ConsoleFunction(getRandomSeed, int32_t, 1, 1, "getRandomSeed()")
+// getRandomSeed()
+ConsoleFunction(getRandomSeed, int32_t, 1, 1, "")
 {
    return scriptRandom().getState();
 }
 
-ConsoleFunction(getRandom, double, 1, 3, "getRandom([int max] or [int min, int max])")
+// getRandom([int max] or [int min, int max])
+ConsoleFunction(getRandom, double, 1, 3, "")
 {
    if (argc == 1)
    {
@@ -254,21 +272,24 @@ ConsoleFunction(getRandom, double, 1, 3, "getRandom([int max] or [int min, int m
 
 // ---- roots ------------------------------------------------------------------------
 
-ConsoleFunction(mSolveQuadratic, const char*, 4, 4, "mSolveQuadratic(float a, float b, float c)")
+// mSolveQuadratic(float a, float b, float c)
+ConsoleFunction(mSolveQuadratic, const char*, 4, 4, "")
 {
    std::array<float, 2> roots{};
    int count = Math::solveQuadratic(floatArg(argv[1]), floatArg(argv[2]), floatArg(argv[3]), roots);
    return returnNumbers(roots, &count);
 }
 
-ConsoleFunction(mSolveCubic, const char*, 5, 5, "mSolveCubic(float a, float b, float c, float d)")
+// mSolveCubic(float a, float b, float c, float d)
+ConsoleFunction(mSolveCubic, const char*, 5, 5, "")
 {
    std::array<float, 3> roots{};
    int count = Math::solveCubic(floatArg(argv[1]), floatArg(argv[2]), floatArg(argv[3]), floatArg(argv[4]), roots);
    return returnNumbers(roots, &count);
 }
 
-ConsoleFunction(mSolveQuartic, const char*, 6, 6, "mSolveQuartic(float a, float b, float c, float d, float e)")
+// mSolveQuartic(float a, float b, float c, float d, float e)
+ConsoleFunction(mSolveQuartic, const char*, 6, 6, "")
 {
    std::array<float, 4> roots{};
    int count = Math::solveQuartic(floatArg(argv[1]), floatArg(argv[2]), floatArg(argv[3]), floatArg(argv[4]), floatArg(argv[5]), roots);
@@ -277,17 +298,20 @@ ConsoleFunction(mSolveQuartic, const char*, 6, 6, "mSolveQuartic(float a, float 
 
 // ---- scalars ------------------------------------------------------------------------
 
-ConsoleFunction(mFloor, int32_t, 2, 2, "mFloor(float v)")
+// mFloor(float v)
+ConsoleFunction(mFloor, int32_t, 2, 2, "")
 {
    return Math::floatToInt(std::floor(floatArg(argv[1])));
 }
 
-ConsoleFunction(mCeil, int32_t, 2, 2, "mCeil(float v)")
+// mCeil(float v)
+ConsoleFunction(mCeil, int32_t, 2, 2, "")
 {
    return Math::floatToInt(std::ceil(floatArg(argv[1])));
 }
 
-ConsoleFunction(mFloatLength, const char*, 3, 3, "mFloatLength(float v, int numDecimals)")
+// mFloatLength(float v, int numDecimals)
+ConsoleFunction(mFloatLength, const char*, 3, 3, "")
 {
    int32_t digits = StrConvert::toInt(argv[2]);
    if (digits < 0 || digits > 9)
@@ -297,62 +321,74 @@ ConsoleFunction(mFloatLength, const char*, 3, 3, "mFloatLength(float v, int numD
    return out;
 }
 
-ConsoleFunction(mAbs, double, 2, 2, "mAbs(float v)")
+// mAbs(float v)
+ConsoleFunction(mAbs, double, 2, 2, "")
 {
    return std::fabs(floatArg(argv[1]));
 }
 
-ConsoleFunction(mSqrt, double, 2, 2, "mSqrt(float v)")
+// mSqrt(float v)
+ConsoleFunction(mSqrt, double, 2, 2, "")
 {
    return std::sqrt(floatArg(argv[1]));
 }
 
-ConsoleFunction(mPow, double, 3, 3, "mPow(float b, float p)")
+// mPow(float b, float p)
+ConsoleFunction(mPow, double, 3, 3, "")
 {
    return std::pow(floatArg(argv[1]), floatArg(argv[2]));
 }
 
-ConsoleFunction(mLog, double, 2, 2, "mLog(float v)")
+// mLog(float v)
+ConsoleFunction(mLog, double, 2, 2, "")
 {
    return std::log(floatArg(argv[1]));
 }
 
-ConsoleFunction(mSin, double, 2, 2, "mSin(float th)")
+// mSin(float th)
+ConsoleFunction(mSin, double, 2, 2, "")
 {
    return std::sin(floatArg(argv[1]));
 }
 
-ConsoleFunction(mCos, double, 2, 2, "mCos(float th)")
+// mCos(float th)
+ConsoleFunction(mCos, double, 2, 2, "")
 {
    return std::cos(floatArg(argv[1]));
 }
 
-ConsoleFunction(mTan, double, 2, 2, "mTan(float th)")
+// mTan(float th)
+ConsoleFunction(mTan, double, 2, 2, "")
 {
    return std::tan(floatArg(argv[1]));
 }
 
-ConsoleFunction(mAsin, double, 2, 2, "mAsin(float th)")
+// mAsin(float th)
+ConsoleFunction(mAsin, double, 2, 2, "")
 {
    return std::asin(floatArg(argv[1]));
 }
 
-ConsoleFunction(mAcos, double, 2, 2, "mAcos(float th)")
+// mAcos(float th)
+ConsoleFunction(mAcos, double, 2, 2, "")
 {
    return std::acos(floatArg(argv[1]));
 }
 
-ConsoleFunction(mAtan, double, 3, 3, "mAtan(float y, float x)")
+// mAtan(float y, float x)
+ConsoleFunction(mAtan, double, 3, 3, "")
 {
    return std::atan2(floatArg(argv[1]), floatArg(argv[2]));
 }
 
-ConsoleFunction(mRadToDeg, double, 2, 2, "mRadToDeg(float radians)")
+// mRadToDeg(float radians)
+ConsoleFunction(mRadToDeg, double, 2, 2, "")
 {
    return floatArg(argv[1]) * 180.0f / Math::kPi;
 }
 
-ConsoleFunction(mDegToRad, double, 2, 2, "mDegToRad(float degrees)")
+// mDegToRad(float degrees)
+ConsoleFunction(mDegToRad, double, 2, 2, "")
 {
    return floatArg(argv[1]) * Math::kPi / 180.0f;
 }

@@ -174,10 +174,8 @@ void profileCard(const char* vendor, const char* renderer)
 
 // ---- console functions ------------------------------------------------------------
 
-ConsoleFunction(addCardProfile, void, 16, 16,
-                "addCardProfile(vendor, renderer, safeMode, lockArray, subImage, fogTexture, noEnvColor, "
-                "clipHigh, deleteContext, texCompress, interiorLock, skipFirstFog, only16, noArraysAlpha, "
-                "proFile)")
+// addCardProfile(vendor, renderer, safeMode, lockArray, subImage, fogTexture, noEnvColor, clipHigh, deleteContext, texCompress, interiorLock, skipFirstFog, only16, noArraysAlpha, proFile)
+ConsoleFunction(addCardProfile, void, 16, 16, "")
 {
    CardProfile p;
    p.vendor = argv[1];
@@ -191,8 +189,8 @@ ConsoleFunction(addCardProfile, void, 16, 16,
    CardProfiles::cardProfiles().push_back(std::move(p));
 }
 
-ConsoleFunction(addOSCardProfile, void, 6, 6,
-                "addOSCardProfile(vendor, renderer, allowOpenGL, allowD3D, preferOpenGL)")
+// addOSCardProfile(vendor, renderer, allowOpenGL, allowD3D, preferOpenGL)
+ConsoleFunction(addOSCardProfile, void, 6, 6, "")
 {
    OSCardProfile p;
    p.vendor = argv[1];

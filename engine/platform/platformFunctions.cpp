@@ -42,7 +42,8 @@ size_t completeTextConsoleInput(char* buffer, size_t cursor, size_t maxLength, b
 
 // ---- console functions ------------------------------------------------------
 
-ConsoleFunction(getDesktopResolution, const char*, 1, 1, "() Returns \"width height bitsPerPixel\".")
+// getDesktopResolution(): Returns "width height bitsPerPixel".
+ConsoleFunction(getDesktopResolution, const char*, 1, 1, "")
 {
    Platform::DisplayMode mode = Platform::getDesktopMode();
    char* result = Con::returnBuffer(64);
@@ -50,55 +51,62 @@ ConsoleFunction(getDesktopResolution, const char*, 1, 1, "() Returns \"width hei
    return result;
 }
 
-ConsoleFunction(isKoreanBuild, bool, 1, 1, "()")
+ConsoleFunction(isKoreanBuild, bool, 1, 1, "")
 {
    // The Korean edition flag lives in the Windows registry only.
    return false;
 }
 
-ConsoleFunction(lockMouse, void, 2, 2, "(bool isLocked)")
+// lockMouse(bool isLocked)
+ConsoleFunction(lockMouse, void, 2, 2, "")
 {
    setMouseLock(StrConvert::toBool(argv[1]));
 }
 
-ConsoleFunction(lockWinCursor, void, 2, 2, "(bool lock)")
+// lockWinCursor(bool lock)
+ConsoleFunction(lockWinCursor, void, 2, 2, "")
 {
    Platform::setCursorLockEnabled(StrConvert::toBool(argv[1]));
 }
 
-ConsoleFunction(setWinCursorLockRect, void, 5, 5, "(x1, y1, x2, y2) client coordinates, -1 for unset")
+// setWinCursorLockRect(x1, y1, x2, y2): client coordinates, -1 for unset
+ConsoleFunction(setWinCursorLockRect, void, 5, 5, "")
 {
    Platform::setCursorLockRect(StrConvert::toInt(argv[1]), StrConvert::toInt(argv[2]), StrConvert::toInt(argv[3]),
                                StrConvert::toInt(argv[4]));
 }
 
-ConsoleFunction(setWinCursorReturn, void, 4, 4, "(bool enable, x, y)")
+// setWinCursorReturn(bool enable, x, y)
+ConsoleFunction(setWinCursorReturn, void, 4, 4, "")
 {
    Platform::setCursorReturnPoint(StrConvert::toBool(argv[1]), StrConvert::toInt(argv[2]),
                                   StrConvert::toInt(argv[3]));
 }
 
-ConsoleFunction(setWinCursorPos, void, 3, 3, "(x, y) client coordinates")
+// setWinCursorPos(x, y): client coordinates
+ConsoleFunction(setWinCursorPos, void, 3, 3, "")
 {
    Platform::setCursorPosition(StrConvert::toInt(argv[1]), StrConvert::toInt(argv[2]));
 }
 
-ConsoleFunction(showWinCursor, void, 2, 2, "(bool show)")
+// showWinCursor(bool show)
+ConsoleFunction(showWinCursor, void, 2, 2, "")
 {
    Platform::setCursorVisible(StrConvert::toBool(argv[1]));
 }
 
-ConsoleFunction(getWindowActive, bool, 1, 1, "()")
+ConsoleFunction(getWindowActive, bool, 1, 1, "")
 {
    return isWindowActive();
 }
 
-ConsoleFunction(minimizeWindow, void, 1, 1, "()")
+ConsoleFunction(minimizeWindow, void, 1, 1, "")
 {
    minimizeWindow();
 }
 
-ConsoleFunction(enableWinConsole, void, 2, 2, "(bool enable) Uses the starting terminal as a console.")
+// enableWinConsole(bool enable): Uses the starting terminal as a console.
+ConsoleFunction(enableWinConsole, void, 2, 2, "")
 {
    Platform::enableTextConsole(StrConvert::toBool(argv[1]));
 }

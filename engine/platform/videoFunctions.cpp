@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/consoleBinding.h"
 #include "core/strConvert.h"
 #include "platform/video.h"
 
@@ -116,7 +117,8 @@ void resetCanvas()
 
 // ---- console functions ------------------------------------------------------------
 
-ConsoleFunction(setDisplayDevice, bool, 2, 6, "setDisplayDevice(deviceName [, width, height, bpp, fullScreen])")
+// setDisplayDevice(deviceName [, width, height, bpp, fullScreen])
+ConsoleFunction(setDisplayDevice, bool, 2, 6, "")
 {
    const VideoState& s = Video::state();
    int width = argc > 2 ? StrConvert::toInt(argv[2]) : s.width;
@@ -127,23 +129,27 @@ ConsoleFunction(setDisplayDevice, bool, 2, 6, "setDisplayDevice(deviceName [, wi
    return Video::setDevice(argv[1], width, height, bpp, fullScreen);
 }
 
-ConsoleFunction(setScreenMode, bool, 5, 5, "setScreenMode(width, height, bpp, fullScreen)")
+// setScreenMode(width, height, bpp, fullScreen)
+ConsoleFunction(setScreenMode, bool, 5, 5, "")
 {
    return Video::setScreenMode(StrConvert::toInt(argv[1]), StrConvert::toInt(argv[2]), StrConvert::toInt(argv[3]),
                                StrConvert::toBool(argv[4]));
 }
 
-ConsoleFunction(toggleFullScreen, bool, 1, 1, "toggleFullScreen()")
+// toggleFullScreen()
+ConsoleFunction(toggleFullScreen, bool, 1, 1, "")
 {
    return Video::toggleFullScreen();
 }
 
-ConsoleFunction(isFullScreen, bool, 1, 1, "isFullScreen()")
+// isFullScreen()
+ConsoleFunction(isFullScreen, bool, 1, 1, "")
 {
    return Video::isFullScreen();
 }
 
-ConsoleFunction(switchBitDepth, bool, 1, 1, "switchBitDepth()")
+// switchBitDepth()
+ConsoleFunction(switchBitDepth, bool, 1, 1, "")
 {
    const VideoState& s = Video::state();
    if (!s.fullScreen)
@@ -154,7 +160,8 @@ ConsoleFunction(switchBitDepth, bool, 1, 1, "switchBitDepth()")
    return Video::setResolution(s.width, s.height, s.bpp == 16 ? 32 : 16);
 }
 
-ConsoleFunction(prevResolution, bool, 1, 1, "prevResolution()")
+// prevResolution()
+ConsoleFunction(prevResolution, bool, 1, 1, "")
 {
    const VideoState& s = Video::state();
    if (!s.current || s.current->getResolutionList().empty())
@@ -170,7 +177,8 @@ ConsoleFunction(prevResolution, bool, 1, 1, "prevResolution()")
    return Video::setResolution(r.width, r.height, r.bpp);
 }
 
-ConsoleFunction(nextResolution, bool, 1, 1, "nextResolution()")
+// nextResolution()
+ConsoleFunction(nextResolution, bool, 1, 1, "")
 {
    const VideoState& s = Video::state();
    if (!s.current || s.current->getResolutionList().empty())
@@ -186,13 +194,15 @@ ConsoleFunction(nextResolution, bool, 1, 1, "nextResolution()")
    return Video::setResolution(r.width, r.height, r.bpp);
 }
 
-ConsoleFunction(getRes, const char*, 1, 1, "getRes() - \"width height bpp\"")
+// getRes() - "width height bpp"
+ConsoleFunction(getRes, const char*, 1, 1, "")
 {
    const VideoState& s = Video::state();
    return modeText(s.width, s.height, s.bpp);
 }
 
-ConsoleFunction(setRes, bool, 3, 4, "setRes(width, height [, bpp])")
+// setRes(width, height [, bpp])
+ConsoleFunction(setRes, bool, 3, 4, "")
 {
    int bpp = argc > 3 ? StrConvert::toInt(argv[3]) : 0;
    if (bpp != 16 && bpp != 32)
@@ -200,7 +210,8 @@ ConsoleFunction(setRes, bool, 3, 4, "setRes(width, height [, bpp])")
    return Video::setResolution(StrConvert::toInt(argv[1]), StrConvert::toInt(argv[2]), bpp);
 }
 
-ConsoleFunction(getDisplayDeviceList, const char*, 1, 1, "getDisplayDeviceList()")
+// getDisplayDeviceList()
+ConsoleFunction(getDisplayDeviceList, const char*, 1, 1, "")
 {
    std::string list;
    for (const auto& device : Video::state().devices)
@@ -209,12 +220,11 @@ ConsoleFunction(getDisplayDeviceList, const char*, 1, 1, "getDisplayDeviceList()
          list += '\t';
       list += device->getName();
    }
-   char* out = Con::returnBuffer(list.size() + 1);
-   std::memcpy(out, list.c_str(), list.size() + 1);
-   return out;
+   return Con::textResult(list);
 }
 
-ConsoleFunction(getResolutionList, const char*, 2, 2, "getResolutionList(deviceName)")
+// getResolutionList(deviceName)
+ConsoleFunction(getResolutionList, const char*, 2, 2, "")
 {
    DisplayDevice* device = Video::findDevice(argv[1]);
    if (!device)
@@ -230,23 +240,21 @@ ConsoleFunction(getResolutionList, const char*, 2, 2, "getResolutionList(deviceN
          list += '\t';
       list += StrConvert::formatString("%d %d %d", r.width, r.height, r.bpp);
    }
-   char* out = Con::returnBuffer(list.size() + 1);
-   std::memcpy(out, list.c_str(), list.size() + 1);
-   return out;
+   return Con::textResult(list);
 }
 
-ConsoleFunction(getVideoDriverInfo, const char*, 1, 1, "getVideoDriverInfo()")
+// getVideoDriverInfo()
+ConsoleFunction(getVideoDriverInfo, const char*, 1, 1, "")
 {
    DisplayDevice* device = Video::state().current;
    if (!device)
       return "";
    std::string info = device->getDriverInfo();
-   char* out = Con::returnBuffer(info.size() + 1);
-   std::memcpy(out, info.c_str(), info.size() + 1);
-   return out;
+   return Con::textResult(info);
 }
 
-ConsoleFunction(isDeviceFullScreenOnly, bool, 2, 2, "isDeviceFullScreenOnly(deviceName)")
+// isDeviceFullScreenOnly(deviceName)
+ConsoleFunction(isDeviceFullScreenOnly, bool, 2, 2, "")
 {
    DisplayDevice* device = Video::findDevice(argv[1]);
    if (!device)
@@ -257,12 +265,14 @@ ConsoleFunction(isDeviceFullScreenOnly, bool, 2, 2, "isDeviceFullScreenOnly(devi
    return device->isFullScreenOnly();
 }
 
-ConsoleFunction(videoSetGammaCorrection, void, 2, 2, "videoSetGammaCorrection(value 0-1)")
+// videoSetGammaCorrection(value 0-1)
+ConsoleFunction(videoSetGammaCorrection, void, 2, 2, "")
 {
    Video::setGammaCorrection(static_cast<float>(StrConvert::toFloat(argv[1])));
 }
 
-ConsoleFunction(setVerticalSync, bool, 2, 2, "setVerticalSync(on)")
+// setVerticalSync(on)
+ConsoleFunction(setVerticalSync, bool, 2, 2, "")
 {
    DisplayDevice* device = Video::state().current;
    return device && device->setVerticalSync(StrConvert::toBool(argv[1]));

@@ -77,13 +77,15 @@ void reportInvalidConfig(const char* ownerClass, SimObject* config)
 
 // ---- script bindings ---------------------------------------------------------------
 
-ConsoleFunction(getDatablockSet2D, int32_t, 1, 1, "() The id of the set holding every 2D datablock, 0 when none exists.")
+// getDatablockSet2D(): The id of the set holding every 2D datablock, 0 when none exists.
+ConsoleFunction(getDatablockSet2D, int32_t, 1, 1, "")
 {
    SimSet* set = fxBaseDatablock2D::getDatablockSet();
    return set ? static_cast<int32_t>(set->getId()) : 0;
 }
 
-ConsoleMethod(fxBaseDatablock2D, getDatablockClassName, const char*, 2, 2, "() The datablock's class name.")
+// getDatablockClassName(): The datablock's class name.
+ConsoleMethod(fxBaseDatablock2D, getDatablockClassName, const char*, 2, 2, "")
 {
    return object->getClassName();
 }

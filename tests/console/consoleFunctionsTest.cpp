@@ -185,9 +185,10 @@ TEST(ConsoleFunctions, DumpConsoleFunctionsListsTheGlobalFunctions)
 {
    std::string text = dump("dumpConsoleFunctions");
    EXPECT_EQ(text.rfind("namespace Global {\n", 0), 0u) << text.substr(0, 200);
-   EXPECT_NE(text.find("\n   virtual int strlen(string) {}\n"), std::string::npos);
-   EXPECT_NE(text.find("\n   virtual string getWord(text, index) {}\n"), std::string::npos);
-   EXPECT_NE(text.find("\n   virtual void echo(text [, ... ]) {}\n"), std::string::npos);
+   // Engine commands register empty usage texts: no argument lists.
+   EXPECT_NE(text.find("\n   virtual int strlen() {}\n"), std::string::npos);
+   EXPECT_NE(text.find("\n   virtual string getWord() {}\n"), std::string::npos);
+   EXPECT_NE(text.find("\n   virtual void echo() {}\n"), std::string::npos);
    EXPECT_EQ(text.substr(text.size() - 4), "};\n\n");
 }
 
