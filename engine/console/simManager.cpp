@@ -90,6 +90,8 @@ void init()
    s.nextDataBlockId = SimDataBlock::kFirstDataBlockId;
 
    createContainer(s.activeActionMapSet, "ActiveActionMapSet");
+   // Popping or deleting a map must not reorder the maps above it.
+   s.activeActionMapSet->setKeepsOrder(true);
    createContainer(s.ghostAlwaysSet, "GhostAlwaysSet");
    createContainer(s.lightSet, "LightSet");
    createContainer(s.wayPointSet, "WayPointSet");

@@ -27,6 +27,11 @@ bool SimSet::removeFromList(SimObject* object)
    auto found = std::find(objectList.begin(), objectList.end(), object);
    if (found == objectList.end())
       return false;
+   if (mKeepsOrder)
+   {
+      objectList.erase(found);
+      return true;
+   }
    *found = objectList.back();
    objectList.pop_back();
    return true;

@@ -23,6 +23,9 @@ class SimSet : public SimObject
    /// Moves `object` just before `target`, or to the end without one; false
    /// when either is not a member. Keeps the order of the others.
    bool reorderMember(SimObject* object, SimObject* target);
+   /// A set that keeps order closes the gap a removed member leaves; by
+   /// default the last member fills it.
+   void setKeepsOrder(bool keepsOrder) { mKeepsOrder = keepsOrder; }
 
    bool isMember(const SimObject* object) const;
    size_t size() const { return objectList.size(); }
@@ -47,4 +50,7 @@ protected:
    std::vector<SimObject*> membersByIdDescending() const;
 
    std::vector<SimObject*> objectList;
+
+private:
+   bool mKeepsOrder = false;
 };

@@ -36,6 +36,7 @@
 #include "platform/zaEventList.h"
 #include "platform/zaScriptEvent.h"
 #include "scene2d/fxSceneTicker.h"
+#include "sim/actionMap.h"
 
 namespace
 {
@@ -187,6 +188,12 @@ bool DemoGame::initGame()
    Con::bindVar("Video::numTexelsLoaded", TypeS32, &numTexelsLoaded);
    Con::bindVar("MasterServerAddress", TypeString, &masterServerAddress);
    Sim::init();
+   // The first map pushed is the global one: it sees every input event first.
+   ActionMap* globalMap = new ActionMap;
+   if (globalMap->registerSelf("GlobalActionMap"))
+      Sim::getActiveActionMapSet()->pushMember(globalMap);
+   else
+      delete globalMap;
    ZAEventList::instance().add(std::make_unique<ZAScriptEvent>());
    return runEntryScript();
 }
@@ -266,7 +273,15 @@ void DemoGame::onWindowRefresh() {}
 
 void DemoGame::handlePacketReceive(const Event&) {}
 void DemoGame::handleMouseMove(const Event&) {}
-void DemoGame::handleInput(const Event&) {}
+void DemoGame::handleInput(const Event& event)
+{
+   // The global map first, then (with the GUI) the canvas, then the other
+   // pushed maps.
+   const InputEventRecord& input = std::get<InputEventRecord>(event);
+   if (ActionMap::dispatchGlobal(input))
+      return;
+   ActionMap::dispatchStacked(input);
+}
 void DemoGame::handleConnectedAccept(const Event&) {}
 void DemoGame::handleConnectedReceive(const Event&)
 {
