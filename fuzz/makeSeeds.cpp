@@ -303,6 +303,32 @@ void makeJournalSeeds()
       ImageBuild::append(all, one);
    }
    save("journal", "session.jnl", all);
+
+   // Input through the action maps: a handler that rebinds and pops its own
+   // map during the press, presses and releases of every bound kind.
+   Bytes input;
+   append(input, ConsoleLineRecord{"x"});
+   appendScript(input, "main.cs",
+                "function onFuzzKey(%v) { FuzzMap.unbind(keyboard, a); FuzzMap.bind(keyboard, c, onFuzzKey);"
+                " FuzzMap.pop(); }\nfunction onFuzzHat(%v) { FuzzMap.delete(); }\n");
+   auto key = [](uint8_t action, uint16_t code, uint8_t modifier) {
+      return InputEventRecord{0, action == InputAction::Make ? 1.0f : 0.0f, InputDevice::Keyboard,
+                              InputObject::Key, 0, code, action, modifier};
+   };
+   const std::vector<InputEventRecord> presses = {
+      key(InputAction::Make, 0x21, 0), key(InputAction::Break, 0x21, 0),
+      key(InputAction::Make, 0x38, InputModifier::RCtrl), key(InputAction::Break, 0x38, 0),
+      key(InputAction::Make, 0x57, InputModifier::LShift | InputModifier::RAlt), key(InputAction::Break, 0x57, 0),
+      InputEventRecord{0, 0.05f, InputDevice::Joystick, InputObject::XAxis, 0, 0, InputAction::Move, 0},
+      InputEventRecord{0, 0.7f, InputDevice::Joystick, InputObject::YAxis, 0, 0, InputAction::Move, 0},
+      InputEventRecord{0, 1.0f, InputDevice::Joystick, InputObject::Pov, 0, 518, InputAction::Make, 0},
+      InputEventRecord{0, 0.0f, InputDevice::Joystick, InputObject::Pov, 0, 518, InputAction::Break, 0},
+      InputEventRecord{0, 1.0f, InputDevice::Mouse, InputObject::Button, 0, 256, InputAction::Make, 0},
+      InputEventRecord{0, 0.0f, InputDevice::Mouse, InputObject::Button, 0, 256, InputAction::Break, 0},
+   };
+   for (const InputEventRecord& event : presses)
+      append(input, event);
+   save("journal", "input.jnl", input);
 }
 
 // ---- scenes -------------------------------------------------------------------------

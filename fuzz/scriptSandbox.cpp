@@ -43,6 +43,8 @@ const char* const kSafeCommands[] = {
    // Methods of SimObject and SimSet.
    "delete", "getClassName", "getGroup", "getId", "getName", "getType", "setName", "dump", "add", "remove",
    "clear", "getCount", "getObject", "isMember", "bringToFront", "pushToBack", "listObjects",
+   // Methods of ActionMap that bind functions (not statements) and touch no file.
+   "bind", "unbind", "push", "pop", "getBinding", "getCommand", "isInverted", "getScale", "getDeadZone",
 };
 
 /// Function bodies nested in bodies: beyond this the input is skipped.
@@ -108,8 +110,8 @@ bool jumpsOnlyForward(const CodeBlock& block, const std::vector<uint32_t>& code,
    }
    return firstFailTarget > lastRegistration;
 }
-const char* const kSafeClasses[] = {"SimObject",   "SimSet",      "SimGroup",
-                                    "ScriptObject", "ScriptGroup", "SimDataBlock"};
+const char* const kSafeClasses[] = {"SimObject",    "SimSet",      "SimGroup",    "ScriptObject",
+                                    "ScriptGroup",  "SimDataBlock", "ActionMap"};
 
 std::unordered_set<InternedString> sSafeClasses;
 uint32_t sBudget = 0;
