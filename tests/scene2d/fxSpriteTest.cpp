@@ -342,3 +342,41 @@ TEST_F(Sprites, AnimatedSpritesEndOncePerPlayAndRestore)
    object->deleteSelf();
    EXPECT_EQ(log.detached, 1);
 }
+
+TEST_F(Sprites, AnAlphaImageGivesTheAlphaChannelAndSurvivesADisplayChange)
+{
+   writeImage("game/colour.png", 8, 8, kRed, kBlue);
+   writeImage("game/mask.png", 8, 8, Color{40, 40, 40, 255}, Color{200, 200, 200, 255});
+   writeImage("game/small.png", 4, 8, kBlack, kBlack);
+   ASSERT_TRUE(rm->setModPaths("game"));
+   auto* map = new fxImageMapDatablock2D;
+   map->mode = Scene2D::ImageMapFull;
+   map->textureName = StringTable::instance()->intern("game/colour");
+   map->alphaTextureName = StringTable::instance()->intern("game/mask");
+   ASSERT_TRUE(map->registerSelf("masked"));
+   Sim::getRootGroup()->addMember(map);
+   auto alphaAt = [&](uint32_t x) {
+      const GBitmap* bitmap = map->getTexture().getBitmap();
+      return bitmap && bitmap->getFormat() == GBitmap::FormatRGBA ? int(bitmap->pixelAddress(x, 0)[3]) : -1;
+   };
+   EXPECT_EQ(alphaAt(1), 40);
+   EXPECT_EQ(alphaAt(6), 200);
+   EXPECT_EQ(map->getTexture().getBitmap()->pixelAddress(1, 0)[0], 255);
+
+   // The kept bitmap comes back from the files, alpha included.
+   TextureManager::textureKill();
+   TextureManager::textureResurrect();
+   EXPECT_EQ(alphaAt(6), 200);
+   EXPECT_NE(map->getTexture().getGLName(), 0u);
+
+   // A mask of another size is not used.
+   ConsoleCapture console;
+   auto* odd = new fxImageMapDatablock2D;
+   odd->mode = Scene2D::ImageMapFull;
+   odd->textureName = StringTable::instance()->intern("game/colour");
+   odd->alphaTextureName = StringTable::instance()->intern("game/small");
+   ASSERT_TRUE(odd->registerSelf("odd"));
+   Sim::getRootGroup()->addMember(odd);
+   EXPECT_EQ(odd->getTexture().getBitmap()->getFormat(), GBitmap::FormatRGB);
+   EXPECT_NE(console.text().find("Alpha texture game/small does not match game/colour"), std::string::npos);
+}
