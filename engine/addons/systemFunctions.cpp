@@ -144,106 +144,106 @@ Platform::CalendarTime localNow()
 } // namespace
 
 // Local date "year month day".
-ConsoleFunction(CurrentDate, const char*, 1, 1, "")
+EngineFunction(CurrentDate, const char*, 0, 0)
 {
    Platform::CalendarTime now = localNow();
    return dateTimeResult(now.year, now.month, now.day);
 }
 
 // Local time "hour minute second".
-ConsoleFunction(CurrentTime, const char*, 1, 1, "")
+EngineFunction(CurrentTime, const char*, 0, 0)
 {
    Platform::CalendarTime now = localNow();
    return dateTimeResult(now.hour, now.minute, now.second);
 }
 
 // The current UTC time as a Windows file time, "high low" (signed halves).
-ConsoleFunction(getRawSystemTime, const char*, 1, 1, "")
+EngineFunction(getRawSystemTime, const char*, 0, 0)
 {
    SystemFunctions::FileTime stamp = SystemFunctions::fileTimeFromUnix(Platform::currentSystemTime());
    return Con::textResult(StrConvert::formatString("%d %d", static_cast<int32_t>(stamp.high), static_cast<int32_t>(stamp.low)));
 }
 
 // A raw time (or now) as the user's short date and time in local time.
-ConsoleFunction(getFormattedSystemTime, const char*, 1, 2, "")
+EngineFunction(getFormattedSystemTime, const char*, 0, 1)
 {
    int64_t seconds = Platform::currentSystemTime().seconds;
-   if ((argc > 1))
+   if (args.count() > 0)
    {
       // A half the text does not hold reads as 0.
       int32_t halves[2] = {0, 0};
-      Math::scanInts(argv[1], halves);
+      Math::scanInts(args.text(0), halves);
       seconds = SystemFunctions::unixSecondsFromFileTime(
          {static_cast<uint32_t>(halves[0]), static_cast<uint32_t>(halves[1])});
    }
    return Con::textResult(SystemFunctions::formattedLocalTime(seconds));
 }
 
-ConsoleFunction(GetFullPathName, const char*, 2, 2, "")
+EngineFunction(GetFullPathName, const char*, 1, 1)
 {
-   return Con::textResult(SystemFunctions::fullPathName(argv[1], Platform::getCurrentDirectory()));
+   return Con::textResult(SystemFunctions::fullPathName(args.text(0), Platform::getCurrentDirectory()));
 }
 
 // The system has no shared writable documents folder: the game's data folder
 // stands in for it.
-ConsoleFunction(GetCommonDocumentsFolder, const char*, 0, 0, "")
+EngineFunction(GetCommonDocumentsFolder, const char*, Con::kNoLimit, Con::kNoLimit)
 {
    ResourceManager* resources = ResourceManager::get();
    return resources ? Con::textResult(resources->userDataDirectory()) : "";
 }
 
-ConsoleFunction(GetUserDocumentsFolder, const char*, 0, 0, "")
+EngineFunction(GetUserDocumentsFolder, const char*, Con::kNoLimit, Con::kNoLimit)
 {
    return Con::textResult(Platform::getUserDocumentsFolder());
 }
 
 // Web and mail addresses only, handed to the desktop's opener.
-ConsoleFunction(openUrlInBrowser, bool, 2, 2, "")
+EngineFunction(openUrlInBrowser, bool, 1, 1)
 {
-   return openWebBrowser(argv[1]);
+   return openWebBrowser(args.text(0));
 }
 
 // Non-zero shows the hand cursor, zero the arrow.
-ConsoleFunction(SetHandWinCursor, void, 2, 2, "")
+EngineFunction(SetHandWinCursor, void, 1, 1)
 {
-   Platform::setAppCursor(StrConvert::toInt(argv[1]) ? 1 : 0);
+   Platform::setAppCursor(args.getInt(0) ? 1 : 0);
 }
 
 // Master volume 0..100; -1 when there is no mixer.
-ConsoleFunction(GetSystemVolume, int32_t, 1, 1, "")
+EngineFunction(GetSystemVolume, int32_t, 0, 0)
 {
    CVolumeControl* control = CVolumeControl::get();
    return control ? control->getVolume() : -1;
 }
 
-ConsoleFunction(SetSystemVolume, int32_t, 2, 2, "")
+EngineFunction(SetSystemVolume, int32_t, 1, 1)
 {
    CVolumeControl* control = CVolumeControl::get();
-   return control ? control->setVolume(StrConvert::toInt(argv[1])) : -1;
+   return control ? control->setVolume(args.getInt(0)) : -1;
 }
 
 // 1 sound on, 0 muted, -1 no mixer.
-ConsoleFunction(GetSystemSoundOn, int32_t, 1, 1, "")
+EngineFunction(GetSystemSoundOn, int32_t, 0, 0)
 {
    CVolumeControl* control = CVolumeControl::get();
    return control ? control->getSoundOn() : -1;
 }
 
-ConsoleFunction(SetSystemSoundOn, int32_t, 2, 2, "")
+EngineFunction(SetSystemSoundOn, int32_t, 1, 1)
 {
    CVolumeControl* control = CVolumeControl::get();
-   return control ? control->setSoundOn(StrConvert::toBool(argv[1])) : -1;
+   return control ? control->setSoundOn(args.getBool(0)) : -1;
 }
 
 // The battery flags: 1 high, 2 low, 4 critical, +8 charging, 128 no battery,
 // 255 unknown.
-ConsoleFunction(GetSystemPowerStatus, int32_t, 0, 0, "")
+EngineFunction(GetSystemPowerStatus, int32_t, Con::kNoLimit, Con::kNoLimit)
 {
    return SystemFunctions::batteryFlag(Platform::getPowerInfo());
 }
 
 // Prints the process's memory counters; returns the resident size in bytes.
-ConsoleFunction(dumpUsedMemory, int32_t, 0, 0, "")
+EngineFunction(dumpUsedMemory, int32_t, Con::kNoLimit, Con::kNoLimit)
 {
    Platform::ProcessMemory memory;
    if (!Platform::getProcessMemory(memory))
@@ -266,16 +266,16 @@ ConsoleFunction(dumpUsedMemory, int32_t, 0, 0, "")
 }
 
 // "x y" with no decimals; halves round to even, as the C library prints them.
-ConsoleFunction(vectorTrunc2D, const char*, 2, 2, "")
+EngineFunction(vectorTrunc2D, const char*, 1, 1)
 {
    // A number the text does not hold reads as 0.
    float values[2] = {0.0f, 0.0f};
-   Math::scanFloats(argv[1], values);
+   Math::scanFloats(args.text(0), values);
    return Con::textResult(StrConvert::formatString("%.0f %.0f", static_cast<double>(values[0]), static_cast<double>(values[1])));
 }
 
 // Nearest whole number, halves away from zero.
-ConsoleFunction(mRound, double, 2, 2, "")
+EngineFunction(mRound, double, 1, 1)
 {
-   return std::round(StrConvert::toFloat(argv[1]));
+   return std::round(args.getDouble(0));
 }

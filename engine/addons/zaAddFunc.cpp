@@ -56,9 +56,9 @@ const Locale::LocaleInfo& localeOf(uint32_t lcid)
 }
 
 /// Year, month and day from a method's arguments.
-Locale::Date dateOf(const char** argv)
+Locale::Date dateOf(const Con::ArgReader& args)
 {
-   return {StrConvert::toInt(argv[2]), StrConvert::toInt(argv[3]), StrConvert::toInt(argv[4])};
+   return {args.getInt(0), args.getInt(1), args.getInt(2)};
 }
 
 bool derivesFrom(const SimObject* object, const AbstractClassRep* base)
@@ -107,21 +107,21 @@ Locale::NumberFormat zaAddFunc::currentNumberFormat() const
 
 // "0" the locale was set, "1" the user default was taken instead.
 // obj.SetLocaleName(primaryLanguage, subLanguage, sortId)
-ConsoleMethod(zaAddFunc, SetLocaleName, const char*, 5, 5, "")
+EngineMethod(zaAddFunc, SetLocaleName, const char*, 3, 3)
 {
    if (!isAddFunc(object))
       return "";
-   return object->setLocaleName(argv[2], argv[3], argv[4]) ? "0" : "1";
+   return object->setLocaleName(args.text(0), args.text(1), args.text(2)) ? "0" : "1";
 }
 
 // Appends a number format read from the fields of the named object; a field
 // whose name the engine has never seen keeps the current format's value.
 // obj.SetLocaleNumberFormat(formatObject)
-ConsoleMethod(zaAddFunc, SetLocaleNumberFormat, const char*, 3, 3, "")
+EngineMethod(zaAddFunc, SetLocaleNumberFormat, const char*, 1, 1)
 {
    if (!isAddFunc(object))
       return "";
-   SimObject* source = Sim::lookupObject(argv[2]);
+   SimObject* source = Sim::lookupObject(args.text(0));
    if (!source)
       return "0";
    Locale::NumberFormat format = object->currentNumberFormat();
@@ -150,95 +150,95 @@ ConsoleMethod(zaAddFunc, SetLocaleNumberFormat, const char*, 3, 3, "")
 
 // The number in the current format, or in the format of the given index.
 // obj.LocaleNumber(number[, formatIndex])
-ConsoleMethod(zaAddFunc, LocaleNumber, const char*, 3, 4, "")
+EngineMethod(zaAddFunc, LocaleNumber, const char*, 1, 2)
 {
    if (!isAddFunc(object))
       return "";
-   const int32_t index = (argc > 3) ? StrConvert::toInt(argv[3]) : object->currentFormat;
+   const int32_t index = args.getInt(1, object->currentFormat);
    if (index < 0 || static_cast<size_t>(index) >= object->formats.size())
       return "";
    return Con::textResult(
-      Locale::formatNumber(argv[2], object->formats[static_cast<size_t>(index)], NumberCapacity));
+      Locale::formatNumber(args.text(0), object->formats[static_cast<size_t>(index)], NumberCapacity));
 }
 
 // obj.LocaleCurrency(number)
-ConsoleMethod(zaAddFunc, LocaleCurrency, const char*, 3, 3, "")
+EngineMethod(zaAddFunc, LocaleCurrency, const char*, 1, 1)
 {
    if (!isAddFunc(object))
       return "";
    return Con::textResult(
-      Locale::formatCurrency(argv[2], Locale::currencyFormatOf(localeOf(object->locale)), NumberCapacity));
+      Locale::formatCurrency(args.text(0), Locale::currencyFormatOf(localeOf(object->locale)), NumberCapacity));
 }
 
 // The locale's currency form with the given digits after the point.
 // obj.LocaleCurrencyFormated(number, digits)
-ConsoleMethod(zaAddFunc, LocaleCurrencyFormated, const char*, 4, 4, "")
+EngineMethod(zaAddFunc, LocaleCurrencyFormated, const char*, 2, 2)
 {
    if (!isAddFunc(object))
       return "";
    Locale::CurrencyFormat format = Locale::currencyFormatOf(localeOf(object->locale));
-   format.numDigits = static_cast<uint32_t>(StrConvert::toInt(argv[3]));
-   return Con::textResult(Locale::formatCurrency(argv[2], format, FormatedCurrencyCapacity));
+   format.numDigits = static_cast<uint32_t>(args.getInt(1));
+   return Con::textResult(Locale::formatCurrency(args.text(0), format, FormatedCurrencyCapacity));
 }
 
 // obj.LocaleLongDate(year, month, day)
-ConsoleMethod(zaAddFunc, LocaleLongDate, const char*, 5, 5, "")
+EngineMethod(zaAddFunc, LocaleLongDate, const char*, 3, 3)
 {
    if (!isAddFunc(object))
       return "";
    const Locale::LocaleInfo& info = localeOf(object->locale);
-   return Con::textResult(Locale::formatDate(info, dateOf(argv), info.longDate, DateCapacity));
+   return Con::textResult(Locale::formatDate(info, dateOf(args), info.longDate, DateCapacity));
 }
 
 // obj.LocaleShortDate(year, month, day)
-ConsoleMethod(zaAddFunc, LocaleShortDate, const char*, 5, 5, "")
+EngineMethod(zaAddFunc, LocaleShortDate, const char*, 3, 3)
 {
    if (!isAddFunc(object))
       return "";
    const Locale::LocaleInfo& info = localeOf(object->locale);
-   return Con::textResult(Locale::formatDate(info, dateOf(argv), info.shortDate, DateCapacity));
+   return Con::textResult(Locale::formatDate(info, dateOf(args), info.shortDate, DateCapacity));
 }
 
 // obj.LocaleCustomDate(year, month, day, picture)
-ConsoleMethod(zaAddFunc, LocaleCustomDate, const char*, 6, 6, "")
+EngineMethod(zaAddFunc, LocaleCustomDate, const char*, 4, 4)
 {
    if (!isAddFunc(object))
       return "";
-   return Con::textResult(Locale::formatDate(localeOf(object->locale), dateOf(argv), argv[5], DateCapacity));
+   return Con::textResult(Locale::formatDate(localeOf(object->locale), dateOf(args), args.text(3), DateCapacity));
 }
 
 // Times always use the user's default locale.
 // obj.LocaleTime(hour, minute, second)
-ConsoleMethod(zaAddFunc, LocaleTime, const char*, 5, 5, "")
+EngineMethod(zaAddFunc, LocaleTime, const char*, 3, 3)
 {
    if (!isAddFunc(object))
       return "";
    const Locale::LocaleInfo& info = Locale::userDefault();
-   const Locale::Time time{StrConvert::toInt(argv[2]), StrConvert::toInt(argv[3]), StrConvert::toInt(argv[4])};
+   const Locale::Time time{args.getInt(0), args.getInt(1), args.getInt(2)};
    return Con::textResult(Locale::formatTime(info, time, info.timeFormat, TimeCapacity));
 }
 
 // "0" stored, "1" the cells text does not hold width x height numbers.
 // obj.MazeMatrixSet(width, height, cells)
-ConsoleMethod(zaAddFunc, MazeMatrixSet, const char*, 5, 5, "")
+EngineMethod(zaAddFunc, MazeMatrixSet, const char*, 3, 3)
 {
    if (!isAddFunc(object))
       return "";
-   return object->maze.set(StrConvert::toInt(argv[2]), StrConvert::toInt(argv[3]), argv[4]) ? "0" : "1";
+   return object->maze.set(args.getInt(0), args.getInt(1), args.text(2)) ? "0" : "1";
 }
 
 // The path "x1 y1 ... x2 y2", or "1" no path, "2" same cell, "3" bad target.
 // obj.MazeMatrixFind(x1, y1, x2, y2)
-ConsoleMethod(zaAddFunc, MazeMatrixFind, const char*, 6, 6, "")
+EngineMethod(zaAddFunc, MazeMatrixFind, const char*, 4, 4)
 {
    if (!isAddFunc(object))
       return "";
-   return Con::textResult(object->maze.find(StrConvert::toInt(argv[2]), StrConvert::toInt(argv[3]), StrConvert::toInt(argv[4]), StrConvert::toInt(argv[5])));
+   return Con::textResult(object->maze.find(args.getInt(0), args.getInt(1), args.getInt(2), args.getInt(3)));
 }
 
 // Names of the GUI profiles, each followed by a blank.
 // obj.GEditGetProfiles()
-ConsoleMethod(zaAddFunc, GEditGetProfiles, const char*, 2, 2, "")
+EngineMethod(zaAddFunc, GEditGetProfiles, const char*, 0, 0)
 {
    if (!isAddFunc(object))
       return "";

@@ -9,8 +9,8 @@
 #include "audio/audio.h"
 #include "audio/audioDataBlock.h"
 #include "console/console.h"
-#include "console/simManager.h"
 #include "console/consoleBinding.h"
+#include "console/simManager.h"
 #include "core/strConvert.h"
 
 namespace
@@ -76,29 +76,6 @@ int32_t toScript(Audio::Handle handle)
    return static_cast<int32_t>(handle);
 }
 
-float readFloat(const char* text)
-{
-   return static_cast<float>(StrConvert::toFloat(text));
-}
-
-/// Up to count numbers from one blank-separated text; false when fewer.
-bool readFloats(const char* text, float* out, int count)
-{
-   int found = 0;
-   const char* p = text;
-   while (found < count)
-   {
-      while (*p == ' ' || *p == '\t')
-         ++p;
-      if (!*p)
-         break;
-      out[found++] = readFloat(p);
-      while (*p && *p != ' ' && *p != '\t')
-         ++p;
-   }
-   return found == count;
-}
-
 const char* formatVector(const Point3F& v)
 {
    char* buffer = Con::returnBuffer(96);
@@ -159,28 +136,28 @@ void installHooks()
 // ---- driver --------------------------------------------------------------------------------
 
 // OpenALInitDriver()
-ConsoleFunction(OpenALInitDriver, bool, 1, 1, "")
+EngineFunction(OpenALInitDriver, bool, 0, 0)
 {
    installHooks();
    return Audio::initDriver();
 }
 
 // OpenALShutdownDriver()
-ConsoleFunction(OpenALShutdownDriver, void, 1, 1, "")
+EngineFunction(OpenALShutdownDriver, void, 0, 0)
 {
    Audio::shutdownDriver();
 }
 
 // OpenALRegisterExtensions()
-ConsoleFunction(OpenALRegisterExtensions, void, 1, 1, "") {}
+EngineFunction(OpenALRegisterExtensions, void, 0, 0) {}
 
 // alGetString(enum)
-ConsoleFunction(alGetString, const char*, 2, 2, "")
+EngineFunction(alGetString, const char*, 1, 1)
 {
-   std::optional<int32_t> param = lookupEnum(kContextStrings, argv[1]);
+   std::optional<int32_t> param = lookupEnum(kContextStrings, args.text(0));
    if (!param)
    {
-      Con::error("alGetString: invalid enum name '%s'", argv[1]);
+      Con::error("alGetString: invalid enum name '%s'", args.text(0));
       return "";
    }
    return Con::textResult(Audio::getString(*param));
@@ -189,213 +166,199 @@ ConsoleFunction(alGetString, const char*, 2, 2, "")
 // ---- sounds --------------------------------------------------------------------------------
 
 // alxCreateSource(profile, {x,y,z}): or (description, filename, {x,y,z})
-ConsoleFunction(alxCreateSource, int32_t, 2, 6, "")
+EngineFunction(alxCreateSource, int32_t, 1, 5)
 {
-   if (AudioProfile* profile = Sim::lookupObject<AudioProfile>(argv[1]))
+   if (AudioProfile* profile = Sim::lookupObject<AudioProfile>(args.text(0)))
    {
-      if (argc == 5)
+      if (args.count() == 4)
       {
-         Audio::Transform t = transformAt(readFloat(argv[2]), readFloat(argv[3]), readFloat(argv[4]));
+         Audio::Transform t = transformAt(args.getFloat(1), args.getFloat(2), args.getFloat(3));
          return toScript(createFromProfile(profile, &t));
       }
       return toScript(createFromProfile(profile, nullptr));
    }
-   if (AudioDescription* description = Sim::lookupObject<AudioDescription>(argv[1]))
+   if (AudioDescription* description = Sim::lookupObject<AudioDescription>(args.text(0)))
    {
-      if (argc < 3)
+      if (args.count() < 2)
          return 0;
-      if (argc == 6)
+      if (args.count() == 5)
       {
-         Audio::Transform t = transformAt(readFloat(argv[3]), readFloat(argv[4]), readFloat(argv[5]));
-         return toScript(Audio::createSource(description->mDescription, argv[2], "", &t));
+         Audio::Transform t = transformAt(args.getFloat(2), args.getFloat(3), args.getFloat(4));
+         return toScript(Audio::createSource(description->mDescription, args.text(1), "", &t));
       }
-      return toScript(Audio::createSource(description->mDescription, argv[2], "", nullptr));
+      return toScript(Audio::createSource(description->mDescription, args.text(1), "", nullptr));
    }
-   Con::error("Unable to locate audio profile/description '%s'", argv[1]);
+   Con::error("Unable to locate audio profile/description '%s'", args.text(0));
    return 0;
 }
 
 // alxPlay(handle): or (profile, {x y z})
-ConsoleFunction(alxPlay, int32_t, 2, 5, "")
+EngineFunction(alxPlay, int32_t, 1, 4)
 {
-   if (argc == 2)
-      if (Audio::Handle handle = readHandle(argv[1]))
+   if (args.count() == 1)
+      if (Audio::Handle handle = readHandle(args.text(0)))
          return toScript(Audio::playSource(handle));
-   AudioProfile* profile = Sim::lookupObject<AudioProfile>(argv[1]);
+   AudioProfile* profile = Sim::lookupObject<AudioProfile>(args.text(0));
    if (!profile)
    {
-      Con::error("Unable to locate audio profile '%s'", argv[1]);
+      Con::error("Unable to locate audio profile '%s'", args.text(0));
       return 0;
    }
    Audio::Transform t;
-   if (argc == 3)
+   if (args.count() == 2)
    {
       float p[3] = {0, 0, 0};
-      readFloats(argv[2], p, 3);
+      Con::scanFloats(args.text(1), p, 3);
       t.position = {p[0], p[1], p[2]};
    }
-   else if (argc == 5)
-      t.position = {readFloat(argv[2]), readFloat(argv[3]), readFloat(argv[4])};
+   else if (args.count() == 4)
+      t.position = {args.getFloat(1), args.getFloat(2), args.getFloat(3)};
    Audio::Handle handle = createFromProfile(profile, &t);
    return handle ? toScript(Audio::playSource(handle)) : 0;
 }
 
 // alxStop(handle)
-ConsoleFunction(alxStop, void, 2, 2, "")
+EngineFunction(alxStop, void, 1, 1)
 {
-   if (Audio::Handle handle = readHandle(argv[1]))
+   if (Audio::Handle handle = readHandle(args.text(0)))
       Audio::stopSource(handle);
 }
 
-ConsoleFunction(alxStopAll, void, 1, 1, "")
+EngineFunction(alxStopAll, void, 0, 0)
 {
    Audio::stopAll();
 }
 
 // alxIsPlaying(handle)
-ConsoleFunction(alxIsPlaying, bool, 2, 5, "")
+EngineFunction(alxIsPlaying, bool, 1, 4)
 {
-   return Audio::isPlaying(readHandle(argv[1]));
+   return Audio::isPlaying(readHandle(args.text(0)));
 }
 
 // ---- source parameters ---------------------------------------------------------------------
 
 // alxSourcef(handle, enum, value)
-ConsoleFunction(alxSourcef, void, 4, 4, "")
+EngineFunction(alxSourcef, void, 3, 3)
 {
-   std::optional<int32_t> param = lookupEnum(kSourceFloats, argv[2]);
+   std::optional<int32_t> param = lookupEnum(kSourceFloats, args.text(1));
    if (!param)
    {
-      Con::error("cAudio_alxSourcef: invalid enum name '%s'", argv[2]);
+      Con::error("cAudio_alxSourcef: invalid enum name '%s'", args.text(1));
       return;
    }
-   Audio::setSourcef(readHandle(argv[1]), *param, readFloat(argv[3]));
+   Audio::setSourcef(readHandle(args.text(0)), *param, args.getFloat(2));
 }
 
 // alxSource3f(handle, enum, "x y z"): or (handle, enum, x, y, z)
-ConsoleFunction(alxSource3f, void, 3, 6, "")
+EngineFunction(alxSource3f, void, 2, 5)
 {
-   std::optional<int32_t> param = lookupEnum(kSourceVectors, argv[2]);
+   std::optional<int32_t> param = lookupEnum(kSourceVectors, args.text(1));
    if (!param)
    {
-      Con::error("cAudio_alxSource3f: invalid enum name '%s'", argv[2]);
+      Con::error("cAudio_alxSource3f: invalid enum name '%s'", args.text(1));
       return;
    }
    float v[3];
-   if (argc == 4 ? !readFloats(argv[3], v, 3) : argc != 6)
-   {
-      Con::error("cAudio_alxSource3f: wrong number of args");
+   if (!args.floatsOrArgs(2, v, 3, "cAudio_alxSource3f: wrong number of args"))
       return;
-   }
-   if (argc == 6)
-      for (int i = 0; i < 3; ++i)
-         v[i] = readFloat(argv[3 + i]);
-   Audio::setSource3f(readHandle(argv[1]), *param, Point3F(v[0], v[1], v[2]));
+   Audio::setSource3f(readHandle(args.text(0)), *param, Point3F(v[0], v[1], v[2]));
 }
 
 // alxSourcei(handle, enum, value)
-ConsoleFunction(alxSourcei, void, 4, 4, "")
+EngineFunction(alxSourcei, void, 3, 3)
 {
-   std::optional<int32_t> param = lookupEnum(kSourceInts, argv[2]);
+   std::optional<int32_t> param = lookupEnum(kSourceInts, args.text(1));
    if (!param)
    {
-      Con::error("cAudio_alxSourcei: invalid enum name '%s'", argv[2]);
+      Con::error("cAudio_alxSourcei: invalid enum name '%s'", args.text(1));
       return;
    }
-   Audio::setSourcei(readHandle(argv[1]), *param, StrConvert::toInt(argv[3]));
+   Audio::setSourcei(readHandle(args.text(0)), *param, args.getInt(2));
 }
 
 // alxGetSourcef(handle, enum)
-ConsoleFunction(alxGetSourcef, double, 3, 3, "")
+EngineFunction(alxGetSourcef, double, 2, 2)
 {
-   std::optional<int32_t> param = lookupEnum(kSourceFloats, argv[2]);
+   std::optional<int32_t> param = lookupEnum(kSourceFloats, args.text(1));
    if (!param)
    {
-      Con::error("cAudio_alxGetSourcef: invalid enum name '%s'", argv[2]);
+      Con::error("cAudio_alxGetSourcef: invalid enum name '%s'", args.text(1));
       return 0.0;
    }
    float value = 0.0f;
-   Audio::getSourcef(readHandle(argv[1]), *param, value);
+   Audio::getSourcef(readHandle(args.text(0)), *param, value);
    return value;
 }
 
 // alxGetSource3f(handle, enum)
-ConsoleFunction(alxGetSource3f, const char*, 3, 3, "")
+EngineFunction(alxGetSource3f, const char*, 2, 2)
 {
-   std::optional<int32_t> param = lookupEnum(kSourceVectors, argv[2]);
+   std::optional<int32_t> param = lookupEnum(kSourceVectors, args.text(1));
    if (!param)
    {
-      Con::error("cAudio_alxGetSource3f: invalid enum name '%s'", argv[2]);
+      Con::error("cAudio_alxGetSource3f: invalid enum name '%s'", args.text(1));
       return "0 0 0";
    }
    Point3F value;
-   Audio::getSource3f(readHandle(argv[1]), *param, value);
+   Audio::getSource3f(readHandle(args.text(0)), *param, value);
    return formatVector(value);
 }
 
 // alxGetSourcei(handle, enum)
-ConsoleFunction(alxGetSourcei, int32_t, 3, 3, "")
+EngineFunction(alxGetSourcei, int32_t, 2, 2)
 {
-   std::optional<int32_t> param = lookupEnum(kSourceInts, argv[2]);
+   std::optional<int32_t> param = lookupEnum(kSourceInts, args.text(1));
    if (!param)
    {
-      Con::error("cAudio_alxGetSourcei: invalid enum name '%s'", argv[2]);
+      Con::error("cAudio_alxGetSourcei: invalid enum name '%s'", args.text(1));
       return 0;
    }
    int32_t value = 0;
-   Audio::getSourcei(readHandle(argv[1]), *param, value);
+   Audio::getSourcei(readHandle(args.text(0)), *param, value);
    return value;
 }
 
 // ---- listener ------------------------------------------------------------------------------
 
 // alxListenerf(enum, value)
-ConsoleFunction(alxListenerf, void, 3, 3, "")
+EngineFunction(alxListenerf, void, 2, 2)
 {
-   std::optional<int32_t> param = lookupEnum(kListenerFloats, argv[1]);
+   std::optional<int32_t> param = lookupEnum(kListenerFloats, args.text(0));
    if (!param)
    {
-      Con::error("alxListenerf: invalid enum name '%s'", argv[1]);
+      Con::error("alxListenerf: invalid enum name '%s'", args.text(0));
       return;
    }
-   Audio::setListenerf(*param, readFloat(argv[2]));
+   Audio::setListenerf(*param, args.getFloat(1));
 }
 
 // alListener3f(enum, "x y z"): or (enum, x, y, z)
-ConsoleFunction(alListener3f, void, 3, 5, "")
+EngineFunction(alListener3f, void, 2, 4)
 {
-   std::optional<int32_t> param = lookupEnum(kListenerVectors, argv[1]);
+   std::optional<int32_t> param = lookupEnum(kListenerVectors, args.text(0));
    if (!param)
    {
-      Con::error("alListener3f: invalid enum name '%s'", argv[1]);
+      Con::error("alListener3f: invalid enum name '%s'", args.text(0));
       return;
    }
    float v[6] = {0, 0, 0, 0, 0, 0};
-   bool orientation = *param == Audio::ParamOrientation;
-   bool ok = false;
-   if (argc == 3)
-      ok = readFloats(argv[2], v, orientation ? 6 : 3);
-   else if (argc == 5 && !orientation)
-   {
-      for (int i = 0; i < 3; ++i)
-         v[i] = readFloat(argv[2 + i]);
-      ok = true;
-   }
-   if (!ok)
-   {
-      Con::error("alListener3f: wrong number of arguments");
+   // An orientation is two vectors (at, up) and comes as one text only.
+   const bool orientation = *param == Audio::ParamOrientation;
+   const size_t wanted = orientation ? 6 : 3;
+   const char* message = "alListener3f: wrong number of arguments";
+   if (orientation ? !args.floats(1, std::span<float>(v, wanted), wanted, message)
+                   : !args.floatsOrArgs(1, std::span<float>(v, wanted), wanted, message))
       return;
-   }
    Audio::setListener3f(*param, Point3F(v[0], v[1], v[2]), Point3F(v[3], v[4], v[5]));
 }
 
 // alxGetListenerf(enum)
-ConsoleFunction(alxGetListenerf, double, 2, 2, "")
+EngineFunction(alxGetListenerf, double, 1, 1)
 {
-   std::optional<int32_t> param = lookupEnum(kSourceFloats, argv[1]);
+   std::optional<int32_t> param = lookupEnum(kSourceFloats, args.text(0));
    if (!param)
    {
-      Con::error("alxGetListenerf: invalid enum name '%s'", argv[1]);
+      Con::error("alxGetListenerf: invalid enum name '%s'", args.text(0));
       return 0.0;
    }
    float value = 0.0f;
@@ -404,12 +367,12 @@ ConsoleFunction(alxGetListenerf, double, 2, 2, "")
 }
 
 // alGetListener3f(enum)
-ConsoleFunction(alGetListener3f, const char*, 2, 2, "")
+EngineFunction(alGetListener3f, const char*, 1, 1)
 {
-   std::optional<int32_t> param = lookupEnum(kSourceVectors, argv[1]);
+   std::optional<int32_t> param = lookupEnum(kSourceVectors, args.text(0));
    if (!param)
    {
-      Con::error("alGetListener3f: invalid enum name '%s'", argv[1]);
+      Con::error("alGetListener3f: invalid enum name '%s'", args.text(0));
       return "0 0 0";
    }
    Point3F value;
@@ -418,12 +381,12 @@ ConsoleFunction(alGetListener3f, const char*, 2, 2, "")
 }
 
 // alGetListeneri(enum)
-ConsoleFunction(alGetListeneri, int32_t, 2, 2, "")
+EngineFunction(alGetListeneri, int32_t, 1, 1)
 {
-   std::optional<int32_t> param = lookupEnum(kSourceInts, argv[1]);
+   std::optional<int32_t> param = lookupEnum(kSourceInts, args.text(0));
    if (!param)
    {
-      Con::error("alGetListeneri: invalid enum name '%s'", argv[1]);
+      Con::error("alGetListeneri: invalid enum name '%s'", args.text(0));
       return 0;
    }
    int32_t value = 0;
@@ -434,9 +397,9 @@ ConsoleFunction(alGetListeneri, int32_t, 2, 2, "")
 // ---- channels, streams, files ----------------------------------------------------------------
 
 // alxGetChannelVolume(channel)
-ConsoleFunction(alxGetChannelVolume, double, 2, 2, "")
+EngineFunction(alxGetChannelVolume, double, 1, 1)
 {
-   int32_t channel = StrConvert::toInt(argv[1]);
+   int32_t channel = args.getInt(0);
    if (channel < 0 || channel >= Audio::NumChannels)
    {
       Con::error("alxGetChannelVolume: invalid channel '%d'", channel);
@@ -446,35 +409,35 @@ ConsoleFunction(alxGetChannelVolume, double, 2, 2, "")
 }
 
 // alxSetChannelVolume(channel, volume)
-ConsoleFunction(alxSetChannelVolume, bool, 3, 3, "")
+EngineFunction(alxSetChannelVolume, bool, 2, 2)
 {
-   int32_t channel = StrConvert::toInt(argv[1]);
+   int32_t channel = args.getInt(0);
    if (channel < 0 || channel >= Audio::NumChannels)
    {
       Con::error("alxSetChannelVolume: channel '%d' out of range [0, %d]", channel, Audio::NumChannels);
       return false;
    }
-   return Audio::setChannelVolume(channel, readFloat(argv[2]));
+   return Audio::setChannelVolume(channel, args.getFloat(1));
 }
 
 // alxGetStreamPosition(handle)
-ConsoleFunction(alxGetStreamPosition, double, 2, 2, "")
+EngineFunction(alxGetStreamPosition, double, 1, 1)
 {
-   Audio::Handle handle = readHandle(argv[1]);
+   Audio::Handle handle = readHandle(args.text(0));
    return handle ? Audio::getStreamPosition(handle) : -1.0;
 }
 
 // alxGetStreamDuration(handle)
-ConsoleFunction(alxGetStreamDuration, double, 2, 2, "")
+EngineFunction(alxGetStreamDuration, double, 1, 1)
 {
-   Audio::Handle handle = readHandle(argv[1]);
+   Audio::Handle handle = readHandle(args.text(0));
    return handle ? Audio::getStreamDuration(handle) : -1.0;
 }
 
 // alxGetWaveLen(filename)
-ConsoleFunction(alxGetWaveLen, int32_t, 2, 2, "")
+EngineFunction(alxGetWaveLen, int32_t, 1, 1)
 {
-   int64_t length = Audio::getWaveLength(argv[1]);
+   int64_t length = Audio::getWaveLength(args.text(0));
    if (length < 0)
    {
       Con::error("alxGetWaveLen: invalid buffer");

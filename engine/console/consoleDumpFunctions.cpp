@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/consoleBinding.h"
 #include "console/consoleInternal.h"
 #include "console/consoleObject.h"
 #include "console/consoleTypes.h"
@@ -194,7 +195,7 @@ std::vector<ConsoleNamespace*> classOrder()
 // The global namespace's own entries are listed too: they are the functions
 // scripts call most, and a dump without them documents nothing.
 // dumpConsoleFunctions()
-ConsoleFunction(dumpConsoleFunctions, void, 1, 1, "")
+EngineFunction(dumpConsoleFunctions, void, 0, 0)
 {
    printLine("namespace Global {");
    for (ConsoleNamespace* ns = ConsoleNamespace::global(); ns; ns = ns->parent)
@@ -204,7 +205,7 @@ ConsoleFunction(dumpConsoleFunctions, void, 1, 1, "")
 }
 
 // dumpConsoleClasses()
-ConsoleFunction(dumpConsoleClasses, void, 1, 1, "")
+EngineFunction(dumpConsoleClasses, void, 0, 0)
 {
    ConsoleNamespace::trashCache();
    for (ConsoleNamespace* ns : classOrder())

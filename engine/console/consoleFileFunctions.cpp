@@ -37,27 +37,27 @@ const char* returnEntryPath(const ResourceEntry* entry)
 // Only "/" separates folders here; a backslash is an ordinary character.
 
 // expandFilename(filename)
-ConsoleFunction(expandFilename, const char*, 2, 2, "")
+EngineFunction(expandFilename, const char*, 1, 1)
 {
    constexpr size_t kSize = 1024;
    char* out = Con::returnBuffer(kSize);
-   if (!Con::expandScriptPath(out, kSize, argv[1]))
+   if (!Con::expandScriptPath(out, kSize, args.text(0)))
       out[0] = 0;
    return out;
 }
 
 // fileExt(fileName)
-ConsoleFunction(fileExt, const char*, 2, 2, "")
+EngineFunction(fileExt, const char*, 1, 1)
 {
-   const char* dot = std::strrchr(argv[1], '.');
+   const char* dot = std::strrchr(args.text(0), '.');
    return dot ? dot : "";
 }
 
 // fileBase(fileName)
-ConsoleFunction(fileBase, const char*, 2, 2, "")
+EngineFunction(fileBase, const char*, 1, 1)
 {
-   const char* slash = std::strrchr(argv[1], '/');
-   std::string_view name = slash ? slash + 1 : argv[1];
+   const char* slash = std::strrchr(args.text(0), '/');
+   std::string_view name = slash ? slash + 1 : args.text(0);
    size_t dot = name.rfind('.');
    if (dot == std::string_view::npos)
       return name.data();
@@ -65,17 +65,17 @@ ConsoleFunction(fileBase, const char*, 2, 2, "")
 }
 
 // fileName(filePathName)
-ConsoleFunction(fileName, const char*, 2, 2, "")
+EngineFunction(fileName, const char*, 1, 1)
 {
-   const char* slash = std::strrchr(argv[1], '/');
-   return slash ? slash + 1 : argv[1];
+   const char* slash = std::strrchr(args.text(0), '/');
+   return slash ? slash + 1 : args.text(0);
 }
 
 // filePath(fileName)
-ConsoleFunction(filePath, const char*, 2, 2, "")
+EngineFunction(filePath, const char*, 1, 1)
 {
-   const char* slash = std::strrchr(argv[1], '/');
-   return slash ? Con::textResult(std::string_view(argv[1], static_cast<size_t>(slash - argv[1]))) : "";
+   const char* slash = std::strrchr(args.text(0), '/');
+   return slash ? Con::textResult(std::string_view(args.text(0), static_cast<size_t>(slash - args.text(0)))) : "";
 }
 
 // ---- searches --------------------------------------------------------------------------------
@@ -85,37 +85,37 @@ ConsoleFunction(filePath, const char*, 2, 2, "")
 // then starts again from the newest entry.
 
 // findFirstFile(pattern)
-ConsoleFunction(findFirstFile, const char*, 2, 2, "")
+EngineFunction(findFirstFile, const char*, 1, 1)
 {
    ResourceManager* rm = ResourceManager::get();
    if (!rm)
       return "";
    bool ok = false;
-   const char* pattern = expandFilePath(argv[1], &ok);
+   const char* pattern = expandFilePath(args.text(0), &ok);
    rm->findCursor() = ok ? rm->findMatch(pattern, nullptr) : nullptr;
    return returnEntryPath(rm->findCursor());
 }
 
 // findNextFile(pattern)
-ConsoleFunction(findNextFile, const char*, 2, 2, "")
+EngineFunction(findNextFile, const char*, 1, 1)
 {
    ResourceManager* rm = ResourceManager::get();
    if (!rm)
       return "";
    bool ok = false;
-   const char* pattern = expandFilePath(argv[1], &ok);
+   const char* pattern = expandFilePath(args.text(0), &ok);
    rm->findCursor() = ok ? rm->findMatch(pattern, rm->findCursor()) : nullptr;
    return returnEntryPath(rm->findCursor());
 }
 
 // getFileCount(pattern)
-ConsoleFunction(getFileCount, int32_t, 2, 2, "")
+EngineFunction(getFileCount, int32_t, 1, 1)
 {
    ResourceManager* rm = ResourceManager::get();
    if (!rm)
       return 0;
    int32_t count = 0;
-   for (ResourceEntry* e = rm->findMatch(argv[1]); e; e = rm->findMatch(argv[1], e))
+   for (ResourceEntry* e = rm->findMatch(args.text(0)); e; e = rm->findMatch(args.text(0), e))
       ++count;
    rm->findCursor() = nullptr;
    return count;
@@ -124,28 +124,28 @@ ConsoleFunction(getFileCount, int32_t, 2, 2, "")
 // ---- queries -----------------------------------------------------------------------------------
 
 // getFileCRC(filename)
-ConsoleFunction(getFileCRC, int32_t, 2, 2, "")
+EngineFunction(getFileCRC, int32_t, 1, 1)
 {
    ResourceManager* rm = ResourceManager::get();
    uint32_t crc = 0;
-   if (!rm || !rm->getFileCrc(expandFilePath(argv[1]), &crc, kInitialCRC))
+   if (!rm || !rm->getFileCrc(expandFilePath(args.text(0)), &crc, kInitialCRC))
       return -1;
    return static_cast<int32_t>(crc);
 }
 
 // isFile(fileName)
-ConsoleFunction(isFile, bool, 2, 2, "")
+EngineFunction(isFile, bool, 1, 1)
 {
    ResourceManager* rm = ResourceManager::get();
-   return rm && rm->findEntry(expandFilePath(argv[1])) != nullptr;
+   return rm && rm->findEntry(expandFilePath(args.text(0))) != nullptr;
 }
 
 // A path the resource manager would refuse to write counts as not writeable,
 // so that scripts asking first get the same answer as writing would give.
 // isWriteableFileName(fileName)
-ConsoleFunction(isWriteableFileName, bool, 2, 2, "")
+EngineFunction(isWriteableFileName, bool, 1, 1)
 {
-   const char* path = expandFilePath(argv[1]);
+   const char* path = expandFilePath(args.text(0));
    ResourceManager* rm = ResourceManager::get();
    if (rm && !rm->isWritePathAllowed(path, false))
       return false;
@@ -157,8 +157,8 @@ ConsoleFunction(isWriteableFileName, bool, 2, 2, "")
 }
 
 // setEchoFileLoads(bool)
-ConsoleFunction(setEchoFileLoads, void, 2, 2, "")
+EngineFunction(setEchoFileLoads, void, 1, 1)
 {
    if (ResourceManager* rm = ResourceManager::get())
-      rm->setFileEcho(StrConvert::toBool(argv[1]));
+      rm->setFileEcho(args.getBool(0));
 }

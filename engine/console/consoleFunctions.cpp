@@ -3,10 +3,12 @@
 // back traces, packages, quitting, web pages and the inert profiler
 // switches. Text, file, documentation and material functions have files of
 // their own beside this one.
+#include <span>
 #include <string>
 
 #include "console/codeBlock.h"
 #include "console/console.h"
+#include "console/consoleBinding.h"
 #include "console/consoleInternal.h"
 #include "console/simManager.h"
 #include "core/findMatch.h"
@@ -15,11 +17,11 @@
 
 namespace
 {
-std::string concatArgs(int argc, const char** argv)
+std::string concatArgs(std::span<const char* const> pieces)
 {
    std::string text;
-   for (int i = 1; i < argc; ++i)
-      text += argv[i];
+   for (const char* piece : pieces)
+      text += piece;
    return text;
 }
 
@@ -41,32 +43,32 @@ std::string callerLocation()
    return frame->codeBlock->getFileLine(frame->ip);
 }
 
-void printWithLocation(int level, const char* tag, int argc, const char** argv)
+void printWithLocation(int level, const char* tag, const Con::ArgReader& args)
 {
    printLine(level, StrConvert::formatString("[%u] : \" %s \": %s : ", Sim::getCurrentTime(),
                                              callerLocation().c_str(), tag) +
-                       concatArgs(argc, argv));
+                       concatArgs(args.from(0)));
 }
 } // namespace
 
 // ---- output ---------------------------------------------------------------------------------
 
 // echo(text [, ... ])
-ConsoleFunction(echo, void, 2, 0, "")
+EngineFunction(echo, void, 1, Con::kNoLimit)
 {
-   printWithLocation(Con::LevelNormal, "ECHO", argc, argv);
+   printWithLocation(Con::LevelNormal, "ECHO", args);
 }
 
 // warn(text [, ... ])
-ConsoleFunction(warn, void, 2, 0, "")
+EngineFunction(warn, void, 1, Con::kNoLimit)
 {
-   printWithLocation(Con::LevelWarning, "WARN", argc, argv);
+   printWithLocation(Con::LevelWarning, "WARN", args);
 }
 
 // error(text [, ... ])
-ConsoleFunction(error, void, 2, 0, "")
+EngineFunction(error, void, 1, Con::kNoLimit)
 {
-   printWithLocation(Con::LevelError, "ERROR", argc, argv);
+   printWithLocation(Con::LevelError, "ERROR", args);
    for (size_t i = gEvalState.stack.size(); i-- > 0;)
    {
       VariableTable* frame = gEvalState.stack[i].get();
@@ -80,7 +82,7 @@ ConsoleFunction(error, void, 2, 0, "")
 }
 
 // backtrace()
-ConsoleFunction(backtrace, void, 1, 1, "")
+EngineFunction(backtrace, void, 0, 0)
 {
    std::string chain;
    for (const auto& frame : gEvalState.stack)
@@ -98,79 +100,79 @@ ConsoleFunction(backtrace, void, 1, 1, "")
 }
 
 // trace(bool on)
-ConsoleFunction(trace, void, 2, 2, "")
+EngineFunction(trace, void, 1, 1)
 {
-   gEvalState.tracing = StrConvert::toBool(argv[1]);
+   gEvalState.tracing = args.getBool(0);
    Con::print("Console trace is %s", gEvalState.tracing ? "on." : "off.");
 }
 
 // setLogMode(mode)
-ConsoleFunction(setLogMode, void, 2, 2, "")
+EngineFunction(setLogMode, void, 1, 1)
 {
-   Con::setLogMode(StrConvert::toInt(argv[1]));
+   Con::setLogMode(args.getInt(0));
 }
 
 // ---- calls and evaluation ---------------------------------------------------------------------
 
 // call(funcName [, args ...])
-ConsoleFunction(call, const char*, 2, 0, "")
+EngineFunction(call, const char*, 1, Con::kNoLimit)
 {
-   return Con::execute(argc - 1, argv + 1);
+   return Con::execute(args.argc() - 1, args.argv() + 1);
 }
 
 // eval(consoleString)
-ConsoleFunction(eval, const char*, 2, 2, "")
+EngineFunction(eval, const char*, 1, 1)
 {
-   return Con::evalText(argv[1], false, nullptr);
+   return Con::evalText(args.text(0), false, nullptr);
 }
 
 // ---- global variables -------------------------------------------------------------------------
 
 // export(searchString [, fileName [, append]])
-ConsoleFunction(export, void, 2, 4, "")
+EngineFunction(export, void, 1, 3)
 {
    char path[1024];
    const char* fileName = nullptr;
-   if (argc > 2 && Con::expandScriptPath(path, sizeof(path), argv[2]))
+   if (args.count() > 1 && Con::expandScriptPath(path, sizeof(path), args.text(1)))
       fileName = path;
-   bool append = argc > 3 && StrConvert::toBool(argv[3]);
-   gEvalState.globalVars.exportMatching(argv[1], fileName, append);
+   bool append = args.count() > 2 && args.getBool(2);
+   gEvalState.globalVars.exportMatching(args.text(0), fileName, append);
 }
 
 // deleteVariables(wildCard)
-ConsoleFunction(deleteVariables, void, 2, 2, "")
+EngineFunction(deleteVariables, void, 1, 1)
 {
    // The interpreter's selected variable must not outlive its entry.
    VariableEntry* selected = gEvalState.selectedVariable;
-   if (selected && gEvalState.globalVars.lookup(selected->name) == selected && wildcardMatch(argv[1], selected->name))
+   if (selected && gEvalState.globalVars.lookup(selected->name) == selected && wildcardMatch(args.text(0), selected->name))
       gEvalState.selectedVariable = nullptr;
-   gEvalState.globalVars.deleteMatching(argv[1]);
+   gEvalState.globalVars.deleteMatching(args.text(0));
 }
 
 // ---- packages ---------------------------------------------------------------------------------
 
 // isPackage(packageName)
-ConsoleFunction(isPackage, bool, 2, 2, "")
+EngineFunction(isPackage, bool, 1, 1)
 {
-   return ConsoleNamespace::isPackage(intern(argv[1]));
+   return ConsoleNamespace::isPackage(intern(args.text(0)));
 }
 
 // activatePackage(packageName)
-ConsoleFunction(activatePackage, void, 2, 2, "")
+EngineFunction(activatePackage, void, 1, 1)
 {
-   ConsoleNamespace::activatePackage(intern(argv[1]));
+   ConsoleNamespace::activatePackage(intern(args.text(0)));
 }
 
 // deactivatePackage(packageName)
-ConsoleFunction(deactivatePackage, void, 2, 2, "")
+EngineFunction(deactivatePackage, void, 1, 1)
 {
-   ConsoleNamespace::deactivatePackage(intern(argv[1]));
+   ConsoleNamespace::deactivatePackage(intern(args.text(0)));
 }
 
 // ---- platform ---------------------------------------------------------------------------------
 
 // quit()
-ConsoleFunction(quit, void, 1, 1, "")
+EngineFunction(quit, void, 0, 0)
 {
    Platform::postQuit();
 }
@@ -178,9 +180,9 @@ ConsoleFunction(quit, void, 1, 1, "")
 // The platform opens only web addresses and starts the opener without a
 // shell, so a script cannot run commands through a crafted address.
 // gotoWebPage(address)
-ConsoleFunction(gotoWebPage, void, 2, 2, "")
+EngineFunction(gotoWebPage, void, 1, 1)
 {
-   openWebBrowser(argv[1]);
+   openWebBrowser(args.text(0));
 }
 
 // ---- profiler switches ------------------------------------------------------------------------
@@ -207,13 +209,13 @@ ProfilerSwitches& profiler()
 } // namespace
 
 // profilerEnable(bool enable)
-ConsoleFunction(profilerEnable, void, 2, 2, "")
+EngineFunction(profilerEnable, void, 1, 1)
 {
-   profiler().enabled = StrConvert::toBool(argv[1]);
+   profiler().enabled = args.getBool(0);
 }
 
 // profilerMarkerEnable(markerName, bool enable)
-ConsoleFunction(profilerMarkerEnable, void, 3, 3, "")
+EngineFunction(profilerMarkerEnable, void, 2, 2)
 {
    // Markers would be matched by name (or prefix, for a name ending in "*");
    // none are registered.
@@ -221,20 +223,20 @@ ConsoleFunction(profilerMarkerEnable, void, 3, 3, "")
 }
 
 // profilerDump()
-ConsoleFunction(profilerDump, void, 1, 1, "")
+EngineFunction(profilerDump, void, 0, 0)
 {
    profiler().dumpRequested = true;
 }
 
 // profilerDumpToFile(fileName)
-ConsoleFunction(profilerDumpToFile, void, 2, 2, "")
+EngineFunction(profilerDumpToFile, void, 1, 1)
 {
    profiler().dumpRequested = true;
-   profiler().dumpFileName = argv[1];
+   profiler().dumpFileName = args.text(0);
 }
 
 // profilerReset()
-ConsoleFunction(profilerReset, void, 1, 1, "")
+EngineFunction(profilerReset, void, 0, 0)
 {
    profiler().reset();
 }

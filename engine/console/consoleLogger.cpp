@@ -118,13 +118,13 @@ void ConsoleLogger::logLine(int level, const char* text)
 // ---- script methods -------------------------------------------------------------------------
 
 // attach()
-ConsoleMethod(ConsoleLogger, attach, bool, 2, 2, "")
+EngineMethod(ConsoleLogger, attach, bool, 0, 0)
 {
    return object->attach();
 }
 
 // detach()
-ConsoleMethod(ConsoleLogger, detach, bool, 2, 2, "")
+EngineMethod(ConsoleLogger, detach, bool, 0, 0)
 {
    return object->detach();
 }

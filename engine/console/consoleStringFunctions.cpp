@@ -239,15 +239,15 @@ constexpr char kTagByte = 1;
 // ---- comparison and search ----------------------------------------------------------------
 
 // strcmp(string one, string two)
-ConsoleFunction(strcmp, int32_t, 3, 3, "")
+EngineFunction(strcmp, int32_t, 2, 2)
 {
-   return sign(std::strcmp(argv[1], argv[2]));
+   return sign(std::strcmp(args.text(0), args.text(1)));
 }
 
 // stricmp(string one, string two)
-ConsoleFunction(stricmp, int32_t, 3, 3, "")
+EngineFunction(stricmp, int32_t, 2, 2)
 {
-   for (const char *a = argv[1], *b = argv[2];; ++a, ++b)
+   for (const char *a = args.text(0), *b = args.text(1);; ++a, ++b)
    {
       unsigned char ca = static_cast<unsigned char>(lowerAscii(*a));
       unsigned char cb = static_cast<unsigned char>(lowerAscii(*b));
@@ -257,68 +257,68 @@ ConsoleFunction(stricmp, int32_t, 3, 3, "")
 }
 
 // strlen(string)
-ConsoleFunction(strlen, int32_t, 2, 2, "")
+EngineFunction(strlen, int32_t, 1, 1)
 {
-   return static_cast<int32_t>(std::strlen(argv[1]));
+   return static_cast<int32_t>(std::strlen(args.text(0)));
 }
 
 // strstr(string, find)
-ConsoleFunction(strstr, int32_t, 3, 3, "")
+EngineFunction(strstr, int32_t, 2, 2)
 {
-   return findFrom(argv[1], argv[2], 0);
+   return findFrom(args.text(0), args.text(1), 0);
 }
 
 // strpos(string, find [, start])
-ConsoleFunction(strpos, int32_t, 3, 4, "")
+EngineFunction(strpos, int32_t, 2, 3)
 {
-   return findFrom(argv[1], argv[2], argc > 3 ? StrConvert::toInt(argv[3]) : 0);
+   return findFrom(args.text(0), args.text(1), args.getInt(2, 0));
 }
 
 // strchr(string, char)
-ConsoleFunction(strchr, const char*, 3, 3, "")
+EngineFunction(strchr, const char*, 2, 2)
 {
-   const char* at = std::strchr(argv[1], argv[2][0]);
+   const char* at = std::strchr(args.text(0), args.text(1)[0]);
    return at ? at : "";
 }
 
 // ---- trimming and case ----------------------------------------------------------------------
 
 // ltrim(string)
-ConsoleFunction(ltrim, const char*, 2, 2, "")
+EngineFunction(ltrim, const char*, 1, 1)
 {
-   const char* s = argv[1];
+   const char* s = args.text(0);
    while (isTrimSpace(*s))
       ++s;
    return s;
 }
 
 // rtrim(string)
-ConsoleFunction(rtrim, const char*, 2, 2, "")
+EngineFunction(rtrim, const char*, 1, 1)
 {
-   std::string_view s = argv[1];
+   std::string_view s = args.text(0);
    size_t end = s.size();
    while (end > 0 && isTrimSpace(s[end - 1]))
       --end;
-   return end == s.size() ? argv[1] : Con::textResult(s.substr(0, end));
+   return end == s.size() ? args.text(0) : Con::textResult(s.substr(0, end));
 }
 
 // trim(string)
-ConsoleFunction(trim, const char*, 2, 2, "")
+EngineFunction(trim, const char*, 1, 1)
 {
-   std::string_view s = argv[1];
+   std::string_view s = args.text(0);
    size_t start = 0, end = s.size();
    while (start < end && isTrimSpace(s[start]))
       ++start;
    while (end > start && isTrimSpace(s[end - 1]))
       --end;
-   return returnPiece(argv[1], s.substr(start, end - start));
+   return returnPiece(args.text(0), s.substr(start, end - start));
 }
 
 // stripChars(string, chars)
-ConsoleFunction(stripChars, const char*, 3, 3, "")
+EngineFunction(stripChars, const char*, 2, 2)
 {
-   std::string_view s = argv[1];
-   const char* strip = argv[2];
+   std::string_view s = args.text(0);
+   const char* strip = args.text(1);
    char* out = Con::returnBuffer(s.size() + 1);
    size_t n = 0;
    for (char c : s)
@@ -329,9 +329,9 @@ ConsoleFunction(stripChars, const char*, 3, 3, "")
 }
 
 // strlwr(string)
-ConsoleFunction(strlwr, const char*, 2, 2, "")
+EngineFunction(strlwr, const char*, 1, 1)
 {
-   std::string_view s = argv[1];
+   std::string_view s = args.text(0);
    char* out = Con::returnBuffer(s.size() + 1);
    for (size_t i = 0; i < s.size(); ++i)
       out[i] = lowerAscii(s[i]);
@@ -340,9 +340,9 @@ ConsoleFunction(strlwr, const char*, 2, 2, "")
 }
 
 // strupr(string)
-ConsoleFunction(strupr, const char*, 2, 2, "")
+EngineFunction(strupr, const char*, 1, 1)
 {
-   std::string_view s = argv[1];
+   std::string_view s = args.text(0);
    char* out = Con::returnBuffer(s.size() + 1);
    for (size_t i = 0; i < s.size(); ++i)
       out[i] = upperAscii(s[i]);
@@ -351,28 +351,28 @@ ConsoleFunction(strupr, const char*, 2, 2, "")
 }
 
 // stripTrailingSpaces(string)
-ConsoleFunction(stripTrailingSpaces, const char*, 2, 2, "")
+EngineFunction(stripTrailingSpaces, const char*, 1, 1)
 {
-   std::string_view s = argv[1];
+   std::string_view s = args.text(0);
    size_t end = s.size();
    while (end > 0 && (s[end - 1] == ' ' || s[end - 1] == '_'))
       --end;
-   return end == s.size() ? argv[1] : Con::textResult(s.substr(0, end));
+   return end == s.size() ? args.text(0) : Con::textResult(s.substr(0, end));
 }
 
 // ---- cutting and replacing -------------------------------------------------------------------
 
 // strreplace(source, from, to)
-ConsoleFunction(strreplace, const char*, 4, 4, "")
+EngineFunction(strreplace, const char*, 3, 3)
 {
-   std::string_view s = argv[1], from = argv[2], to = argv[3];
+   std::string_view s = args.text(0), from = args.text(1), to = args.text(2);
    if (from.empty())
-      return argv[1];
+      return args.text(0);
    size_t count = 0;
    for (size_t at = s.find(from); at != std::string_view::npos; at = s.find(from, at + from.size()))
       ++count;
    if (count == 0)
-      return argv[1];
+      return args.text(0);
    size_t size = s.size() - count * from.size() + count * to.size();
    char* out = Con::returnBuffer(size + 1);
    size_t n = 0, pos = 0;
@@ -390,11 +390,11 @@ ConsoleFunction(strreplace, const char*, 4, 4, "")
 }
 
 // getSubStr(string, start, numChars)
-ConsoleFunction(getSubStr, const char*, 4, 4, "")
+EngineFunction(getSubStr, const char*, 3, 3)
 {
-   std::string_view s = argv[1];
-   int32_t start = StrConvert::toInt(argv[2]);
-   int32_t count = StrConvert::toInt(argv[3]);
+   std::string_view s = args.text(0);
+   int32_t start = args.getInt(1);
+   int32_t count = args.getInt(2);
    if (start < 0 || count < 0)
    {
       Con::error(Con::TypeScript,
@@ -403,58 +403,58 @@ ConsoleFunction(getSubStr, const char*, 4, 4, "")
    }
    if (static_cast<size_t>(start) > s.size())
       return "";
-   return returnPiece(argv[1], s.substr(static_cast<size_t>(start), static_cast<size_t>(count)));
+   return returnPiece(args.text(0), s.substr(static_cast<size_t>(start), static_cast<size_t>(count)));
 }
 
 // firstWord(string)
-ConsoleFunction(firstWord, const char*, 2, 2, "")
+EngineFunction(firstWord, const char*, 1, 1)
 {
-   std::string_view s = argv[1];
+   std::string_view s = args.text(0);
    size_t blank = s.find(' ');
-   return blank == std::string_view::npos ? argv[1] : Con::textResult(s.substr(0, blank));
+   return blank == std::string_view::npos ? args.text(0) : Con::textResult(s.substr(0, blank));
 }
 
 // restWords(string)
-ConsoleFunction(restWords, const char*, 2, 2, "")
+EngineFunction(restWords, const char*, 1, 1)
 {
-   const char* blank = std::strchr(argv[1], ' ');
+   const char* blank = std::strchr(args.text(0), ' ');
    return blank ? blank + 1 : "";
 }
 
 // ---- tags and escapes -------------------------------------------------------------------------
 
 // detag(textTagString)
-ConsoleFunction(detag, const char*, 2, 2, "")
+EngineFunction(detag, const char*, 1, 1)
 {
-   if (argv[1][0] != kTagByte)
-      return argv[1];
-   const char* blank = std::strchr(argv[1], ' ');
+   if (args.text(0)[0] != kTagByte)
+      return args.text(0);
+   const char* blank = std::strchr(args.text(0), ' ');
    return blank ? blank + 1 : "";
 }
 
 // getTag(textTagString)
-ConsoleFunction(getTag, const char*, 2, 2, "")
+EngineFunction(getTag, const char*, 1, 1)
 {
-   if (argv[1][0] != kTagByte)
-      return argv[1];
-   const char* tag = argv[1] + 1;
+   if (args.text(0)[0] != kTagByte)
+      return args.text(0);
+   const char* tag = args.text(0) + 1;
    const char* blank = std::strchr(tag, ' ');
    return blank ? Con::textResult(std::string_view(tag, static_cast<size_t>(blank - tag))) : tag;
 }
 
 // expandEscape(text)
-ConsoleFunction(expandEscape, const char*, 2, 2, "")
+EngineFunction(expandEscape, const char*, 1, 1)
 {
-   size_t length = std::strlen(argv[1]);
+   size_t length = std::strlen(args.text(0));
    char* out = Con::returnBuffer(length * 4 + 1);
-   expandEscape(out, argv[1]);
+   expandEscape(out, args.text(0));
    return out;
 }
 
 // collapseEscape(text)
-ConsoleFunction(collapseEscape, const char*, 2, 2, "")
+EngineFunction(collapseEscape, const char*, 1, 1)
 {
-   char* out = Con::textResult(argv[1]);
+   char* out = Con::textResult(args.text(0));
    collapseEscape(out);
    return out;
 }
@@ -466,10 +466,10 @@ ConsoleFunction(collapseEscape, const char*, 2, 2, "")
 // itself is left intact: the token is copied into the variable, and the
 // result is a tail of the argument, so a loop still copies no text.
 // NextToken(string, varName, delims)
-ConsoleFunction(NextToken, const char*, 4, 4, "")
+EngineFunction(NextToken, const char*, 3, 3)
 {
-   const char* s = argv[1];
-   const char* delims = argv[3];
+   const char* s = args.text(0);
+   const char* delims = args.text(2);
    auto isDelim = [delims](char c) { return c != 0 && std::strchr(delims, c) != nullptr; };
 
    while (isDelim(*s))
@@ -479,9 +479,9 @@ ConsoleFunction(NextToken, const char*, 4, 4, "")
       ++end;
    std::string token(s, static_cast<size_t>(end - s));
    if (gEvalState.topFrame())
-      Con::setLocalVar(argv[2], token.c_str());
+      Con::setLocalVar(args.text(1), token.c_str());
    else
-      Con::setVar(argv[2], token.c_str());
+      Con::setVar(args.text(1), token.c_str());
 
    while (isDelim(*end))
       ++end;
@@ -492,55 +492,55 @@ ConsoleFunction(NextToken, const char*, 4, 4, "")
 
 namespace
 {
-const char* unitGet(const char** argv, std::string_view delimiters)
+const char* unitGet(const Con::ArgReader& args, std::string_view delimiters)
 {
-   return returnPiece(argv[1], StringUnits::getUnit(argv[1], StrConvert::toInt(argv[2]), delimiters));
+   return returnPiece(args.text(0), StringUnits::getUnit(args.text(0), args.getInt(1), delimiters));
 }
 
-const char* unitGetRange(int argc, const char** argv, std::string_view delimiters)
+const char* unitGetRange(const Con::ArgReader& args, std::string_view delimiters)
 {
-   int32_t last = argc > 3 ? StrConvert::toInt(argv[3]) : 1000000;
-   return returnPiece(argv[1], StringUnits::getUnits(argv[1], StrConvert::toInt(argv[2]), last, delimiters));
+   int32_t last = args.getInt(2, 1000000);
+   return returnPiece(args.text(0), StringUnits::getUnits(args.text(0), args.getInt(1), last, delimiters));
 }
 
-const char* unitSet(const char** argv, std::string_view delimiters)
+const char* unitSet(const Con::ArgReader& args, std::string_view delimiters)
 {
-   return returnAssembly(argv[1], StringUnits::setUnit(argv[1], StrConvert::toInt(argv[2]), argv[3], delimiters));
+   return returnAssembly(args.text(0), StringUnits::setUnit(args.text(0), args.getInt(1), args.text(2), delimiters));
 }
 
-const char* unitRemove(const char** argv, std::string_view delimiters)
+const char* unitRemove(const Con::ArgReader& args, std::string_view delimiters)
 {
-   return returnAssembly(argv[1], StringUnits::removeUnit(argv[1], StrConvert::toInt(argv[2]), delimiters));
+   return returnAssembly(args.text(0), StringUnits::removeUnit(args.text(0), args.getInt(1), delimiters));
 }
 
-int32_t unitCount(const char** argv, std::string_view delimiters)
+int32_t unitCount(const Con::ArgReader& args, std::string_view delimiters)
 {
-   return static_cast<int32_t>(StringUnits::getUnitCount(argv[1], delimiters));
+   return static_cast<int32_t>(StringUnits::getUnitCount(args.text(0), delimiters));
 }
 } // namespace
 
 // getWord(text, index), getWords(text, first [, last]), setWord(text, index, replacement),
 // removeWord(text, index), getWordCount(text); the same for Field.
 #define UNIT_FUNCTIONS(Unit, delimiters)                                    \
-   ConsoleFunction(get##Unit, const char*, 3, 3, "")                        \
+   EngineFunction(get##Unit, const char*, 2, 2)                             \
    {                                                                        \
-      return unitGet(argv, delimiters);                                     \
+      return unitGet(args, delimiters);                                     \
    }                                                                        \
-   ConsoleFunction(get##Unit##s, const char*, 3, 4, "")                     \
+   EngineFunction(get##Unit##s, const char*, 2, 3)                          \
    {                                                                        \
-      return unitGetRange(argc, argv, delimiters);                          \
+      return unitGetRange(args, delimiters);                                \
    }                                                                        \
-   ConsoleFunction(set##Unit, const char*, 4, 4, "")                        \
+   EngineFunction(set##Unit, const char*, 3, 3)                             \
    {                                                                        \
-      return unitSet(argv, delimiters);                                     \
+      return unitSet(args, delimiters);                                     \
    }                                                                        \
-   ConsoleFunction(remove##Unit, const char*, 3, 3, "")                     \
+   EngineFunction(remove##Unit, const char*, 2, 2)                          \
    {                                                                        \
-      return unitRemove(argv, delimiters);                                  \
+      return unitRemove(args, delimiters);                                  \
    }                                                                        \
-   ConsoleFunction(get##Unit##Count, int32_t, 2, 2, "")                     \
+   EngineFunction(get##Unit##Count, int32_t, 1, 1)                          \
    {                                                                        \
-      return unitCount(argv, delimiters);                                   \
+      return unitCount(args, delimiters);                                   \
    }
 
 UNIT_FUNCTIONS(Word, StringUnits::kWordDelimiters)

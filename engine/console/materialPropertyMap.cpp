@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/consoleBinding.h"
 #include "console/simManager.h"
 #include "core/strConvert.h"
 
@@ -60,7 +61,7 @@ std::string_view nextPiece(const char*& text)
 } // namespace
 
 // addMaterialMapping(materialName, property ...)
-ConsoleFunction(addMaterialMapping, bool, 2, 99, "")
+EngineFunction(addMaterialMapping, bool, 1, 98)
 {
    auto* map = dynamic_cast<MaterialPropertyMap*>(Sim::lookupObject("MaterialPropertyMap"));
    if (!map)
@@ -69,20 +70,19 @@ ConsoleFunction(addMaterialMapping, bool, 2, 99, "")
       return false;
    }
 
-   InternedString material = intern(argv[1]);
+   InternedString material = intern(args.text(0));
    MaterialPropertyMap::MaterialEntry* entry = map->findEntry(material);
    if (entry)
    {
-      Con::warn("Warning, overwriting material properties for: %s", argv[1]);
+      Con::warn("Warning, overwriting material properties for: %s", args.text(0));
       entry->detailName = nullptr;
       entry->environmentName = nullptr;
    }
    else
       entry = &map->addEntry(material);
 
-   for (int i = 2; i < argc; ++i)
+   for (const char* argument : args.from(1))
    {
-      const char* argument = argv[i];
       if (const char* value = valueAfter(argument, "detail:"))
          entry->detailName = intern(value);
       else if ((value = valueAfter(argument, "environment:")))
@@ -110,7 +110,7 @@ ConsoleFunction(addMaterialMapping, bool, 2, 99, "")
          entry->soundType = StrConvert::toInt(piece.c_str());
       }
       else if (argument[0])
-         Con::warn("Warning, misunderstood material parameter: %s in materialEntry %s", argument, argv[1]);
+         Con::warn("Warning, misunderstood material parameter: %s in materialEntry %s", argument, args.text(0));
    }
    return true;
 }

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "console/console.h"
+#include "console/consoleBinding.h"
 #include "core/strConvert.h"
 #include "platform/event.h"
 #include "platform/eventSink.h"
@@ -237,8 +238,8 @@ void RemoteConsoleServer::sendToClients(const char* text)
 // ---- console functions ------------------------------------------------------------
 
 // telnetSetParameters(int port, string consolePass, string listenPass)
-ConsoleFunction(telnetSetParameters, void, 4, 4, "")
+EngineFunction(telnetSetParameters, void, 3, 3)
 {
    if (RemoteConsoleServer* server = RemoteConsoleServer::get())
-      server->setParameters(StrConvert::toInt(argv[1]), argv[2], argv[3]);
+      server->setParameters(args.getInt(0), args.text(1), args.text(2));
 }

@@ -12,6 +12,7 @@
 
 #include "console/codeBlock.h"
 #include "console/console.h"
+#include "console/consoleBinding.h"
 #include "core/fileStream.h"
 #include "core/journal.h"
 #include "core/resManager.h"
@@ -315,28 +316,28 @@ bool compileScript(const char* file, bool enciphered)
 } // namespace
 
 // exec(fileName [, nocalls [, journalScript]])
-ConsoleFunction(exec, bool, 2, 4, "")
+EngineFunction(exec, bool, 1, 3)
 {
-   const bool noCalls = argc > 2 && StrConvert::toBool(argv[2]);
-   const bool journal = argc > 3 && StrConvert::toBool(argv[3]);
-   return execScript(argv[1], noCalls, journal, false);
+   const bool noCalls = args.count() > 1 && args.getBool(1);
+   const bool journal = args.count() > 2 && args.getBool(2);
+   return execScript(args.text(0), noCalls, journal, false);
 }
 
 // compile(fileName)
-ConsoleFunction(compile, bool, 2, 2, "")
+EngineFunction(compile, bool, 1, 1)
 {
-   return compileScript(argv[1], false);
+   return compileScript(args.text(0), false);
 }
 
 // execEncrypted(fileName [, nocalls])
-ConsoleFunction(execEncrypted, bool, 2, 3, "")
+EngineFunction(execEncrypted, bool, 1, 2)
 {
-   const bool noCalls = argc > 2 && StrConvert::toBool(argv[2]);
-   return execScript(argv[1], noCalls, false, true);
+   const bool noCalls = args.count() > 1 && args.getBool(1);
+   return execScript(args.text(0), noCalls, false, true);
 }
 
 // compileEncrypted(fileName)
-ConsoleFunction(compileEncrypted, bool, 2, 2, "")
+EngineFunction(compileEncrypted, bool, 1, 1)
 {
-   return compileScript(argv[1], true);
+   return compileScript(args.text(0), true);
 }

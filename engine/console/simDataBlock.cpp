@@ -1,6 +1,7 @@
 #include "console/simDataBlock.h"
 
 #include "console/console.h"
+#include "console/consoleBinding.h"
 #include "console/simDataBlockGroup.h"
 #include "console/simManager.h"
 
@@ -50,7 +51,7 @@ void SimDataBlock::resetCounters()
 
 // ---- console functions ---------------------------------------------------------------
 
-ConsoleFunction(deleteDataBlocks, void, 1, 1, "")
+EngineFunction(deleteDataBlocks, void, 0, 0)
 {
    if (SimDataBlockGroup* group = Sim::getDataBlockGroup())
       for (size_t i = group->size(); i-- > 0;)

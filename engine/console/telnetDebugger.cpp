@@ -5,6 +5,7 @@
 #include <span>
 
 #include "console/console.h"
+#include "console/consoleBinding.h"
 #include "console/consoleInternal.h"
 #include "core/strConvert.h"
 #include "platform/event.h"
@@ -577,8 +578,8 @@ void TelnetDebugger::outputListener(int, const char* text)
 // ---- console functions ---------------------------------------------------------------
 
 // dbgSetParameters(int port, string password)
-ConsoleFunction(dbgSetParameters, void, 3, 3, "")
+EngineFunction(dbgSetParameters, void, 2, 2)
 {
    if (TelnetDebugger* debugger = TelnetDebugger::get())
-      debugger->setParameters(StrConvert::toInt(argv[1]), argv[2]);
+      debugger->setParameters(args.getInt(0), args.text(1));
 }

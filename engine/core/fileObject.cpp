@@ -1,6 +1,7 @@
 #include "core/fileObject.h"
 
 #include "console/console.h"
+#include "console/consoleBinding.h"
 #include "core/resManager.h"
 
 IMPLEMENT_CONOBJECT(FileObject);
@@ -70,43 +71,43 @@ void FileObject::writeLine(const char* text)
 // ---- script bindings ---------------------------------------------------------------
 
 // openForRead(fileName): Reads a file into memory for readLine.
-ConsoleMethod(FileObject, openForRead, bool, 3, 3, "")
+EngineMethod(FileObject, openForRead, bool, 1, 1)
 {
-   return object->openForRead(argv[2]);
+   return object->openForRead(args.text(0));
 }
 
 // openForWrite(fileName): Opens a file for writeLine, emptying it.
-ConsoleMethod(FileObject, openForWrite, bool, 3, 3, "")
+EngineMethod(FileObject, openForWrite, bool, 1, 1)
 {
-   return object->openForWrite(argv[2]);
+   return object->openForWrite(args.text(0));
 }
 
 // openForAppend(fileName): Opens a file for writeLine at its end.
-ConsoleMethod(FileObject, openForAppend, bool, 3, 3, "")
+EngineMethod(FileObject, openForAppend, bool, 1, 1)
 {
-   return object->openForWrite(argv[2], true);
+   return object->openForWrite(args.text(0), true);
 }
 
 // isEOF(): Whether every line has been read.
-ConsoleMethod(FileObject, isEOF, bool, 2, 2, "")
+EngineMethod(FileObject, isEOF, bool, 0, 0)
 {
    return object->isEOF();
 }
 
 // readLine(): The next line of the file.
-ConsoleMethod(FileObject, readLine, const char*, 2, 2, "")
+EngineMethod(FileObject, readLine, const char*, 0, 0)
 {
    return object->readLine();
 }
 
 // writeLine(text): Writes the text and a line end.
-ConsoleMethod(FileObject, writeLine, void, 3, 3, "")
+EngineMethod(FileObject, writeLine, void, 1, 1)
 {
-   object->writeLine(argv[2]);
+   object->writeLine(args.text(0));
 }
 
 // close(): Closes the file.
-ConsoleMethod(FileObject, close, void, 2, 2, "")
+EngineMethod(FileObject, close, void, 0, 0)
 {
    object->close();
 }

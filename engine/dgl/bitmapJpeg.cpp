@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/consoleBinding.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
 #include "core/strConvert.h"
@@ -275,10 +276,10 @@ bool writeJpegFile(const GBitmap& bitmap, const std::string& path)
 } // namespace
 
 // png2jpg(pngFile [, quality]): writes file.jpg, and file.alpha.jpg for the alpha channel
-ConsoleFunction(png2jpg, int32_t, 2, 3, "")
+EngineFunction(png2jpg, int32_t, 1, 2)
 {
-   GBitmap::jpegQuality = argc > 2 ? StrConvert::toInt(argv[2]) : 90;
-   const char* source = argv[1];
+   GBitmap::jpegQuality = args.getInt(1, 90);
+   const char* source = args.text(0);
    Con::print("Converting file: %s", source);
 
    // The first ".png" of the name, or its end, becomes ".jpg" and ".alpha.jpg".

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "console/console.h"
+#include "console/consoleBinding.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
 #include "core/stream.h"
@@ -368,15 +369,15 @@ uint32_t GFont::getBreakPos(const char* text, uint32_t length, uint32_t width, b
 // ---- script ---------------------------------------------------------------------------------
 
 // getStrWidth(text, faceName, size)
-ConsoleFunction(getStrWidth, int, 4, 4, "")
+EngineFunction(getStrWidth, int, 3, 3)
 {
-   int32_t size = StrConvert::toInt(argv[3]);
-   ResourceHandle<GFont> font = GFont::acquire(argv[2], size > 0 ? uint32_t(size) : 0,
+   int32_t size = args.getInt(2);
+   ResourceHandle<GFont> font = GFont::acquire(args.text(1), size > 0 ? uint32_t(size) : 0,
                                                Con::getVar("$GUI::fontCacheDirectory"));
    if (!font)
    {
       Con::error("%s", "");
       return -1;
    }
-   return int(font->getStrWidth(argv[1]));
+   return int(font->getStrWidth(args.text(0)));
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/consoleBinding.h"
 #include "console/consoleTypes.h"
 #include "core/resManager.h"
 #include "core/resourceEntry.h"
@@ -939,27 +940,27 @@ uint32_t clampReduction(const char* text)
 } // namespace
 
 // setOpenGLMipReduction(0-5)
-ConsoleFunction(setOpenGLMipReduction, void, 2, 2, "")
+EngineFunction(setOpenGLMipReduction, void, 1, 1)
 {
-   sMipReduction = clampReduction(argv[1]);
+   sMipReduction = clampReduction(args.text(0));
 }
 
 // setOpenGLSkyMipReduction(0-5)
-ConsoleFunction(setOpenGLSkyMipReduction, void, 2, 2, "")
+EngineFunction(setOpenGLSkyMipReduction, void, 1, 1)
 {
-   sSkyMipReduction = clampReduction(argv[1]);
+   sSkyMipReduction = clampReduction(args.text(0));
 }
 
 // setOpenGLInteriorMipReduction(0-5)
-ConsoleFunction(setOpenGLInteriorMipReduction, void, 2, 2, "")
+EngineFunction(setOpenGLInteriorMipReduction, void, 1, 1)
 {
-   sInteriorMipReduction = clampReduction(argv[1]);
+   sInteriorMipReduction = clampReduction(args.text(0));
 }
 
 // setOpenGLTextureCompressionHint(GL_DONT_CARE|GL_FASTEST|GL_NICEST)
-ConsoleFunction(setOpenGLTextureCompressionHint, void, 2, 2, "")
+EngineFunction(setOpenGLTextureCompressionHint, void, 1, 1)
 {
-   std::string hint(argv[1]);
+   std::string hint(args.text(0));
    for (char& c : hint)
       c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
    sCompressionHint = hint == "GL_FASTEST" ? GL_FASTEST : hint == "GL_NICEST" ? GL_NICEST : GL_DONT_CARE;
@@ -968,23 +969,23 @@ ConsoleFunction(setOpenGLTextureCompressionHint, void, 2, 2, "")
 }
 
 // setOpenGLAnisotropy(level)
-ConsoleFunction(setOpenGLAnisotropy, void, 2, 2, "")
+EngineFunction(setOpenGLAnisotropy, void, 1, 1)
 {
-   float value = std::clamp(float(StrConvert::toFloat(argv[1])), 0.0f, gGLState.maxAnisotropy);
+   float value = std::clamp(float(args.getDouble(0)), 0.0f, gGLState.maxAnisotropy);
    sTextureAnisotropy = value;
    if (gGLState.suppTexAnisotropic && sAlive)
       glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::max(1.0f, value));
 }
 
 // clearTextureHolds()
-ConsoleFunction(clearTextureHolds, int, 1, 1, "")
+EngineFunction(clearTextureHolds, int, 0, 0)
 {
    TextureManager::clearTextureHolds();
    return 0;
 }
 
 // listLoadedTextures()
-ConsoleFunction(listLoadedTextures, int, 1, 1, "")
+EngineFunction(listLoadedTextures, int, 0, 0)
 {
    return TextureManager::listLoadedTextures();
 }

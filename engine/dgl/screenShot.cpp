@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/consoleBinding.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
 #include "dgl/gBitmap.h"
@@ -37,7 +38,7 @@ std::unique_ptr<GBitmap> captureWindow()
 } // namespace ScreenShot
 
 // screenShot(file, format): format "JPEG" writes JPEG, anything else PNG
-ConsoleFunction(screenShot, void, 3, 3, "")
+EngineFunction(screenShot, void, 2, 2)
 {
    std::unique_ptr<GBitmap> picture = ScreenShot::captureWindow();
    if (!picture)
@@ -46,12 +47,12 @@ ConsoleFunction(screenShot, void, 3, 3, "")
       return;
    }
    FileStream stream;
-   if (!ResourceManager::get()->openFileForWrite(stream, argv[1]))
+   if (!ResourceManager::get()->openFileForWrite(stream, args.text(0)))
    {
-      Con::print("Failed to open file '%s'.", argv[1]);
+      Con::print("Failed to open file '%s'.", args.text(0));
       return;
    }
-   if (std::strcmp(argv[2], "JPEG") == 0)
+   if (std::strcmp(args.text(1), "JPEG") == 0)
       picture->writeJPEG(stream);
    else
       picture->writePNG(stream);

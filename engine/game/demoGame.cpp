@@ -376,12 +376,12 @@ bool gCanvasCreated = false;
 } // namespace
 
 // createCanvas(windowTitle)
-ConsoleFunction(createCanvas, bool, 2, 2, "")
+EngineFunction(createCanvas, bool, 1, 1)
 {
    AssertFatal(!gCanvasCreated, "cCreateCanvas: canvas has already been instantiated");
-   if (!singleInstanceCheck(argv[1]))
+   if (!singleInstanceCheck(args.text(0)))
       return false;
-   if (!Video::startFromCanvas(argv[1]))
+   if (!Video::startFromCanvas(args.text(0)))
    {
       alertOK("Fatal error",
               "Video mode initialization error. Please contact your video card vendor to obtain latest video drivers.");
@@ -392,41 +392,41 @@ ConsoleFunction(createCanvas, bool, 2, 2, "")
 }
 
 // saveJournal(fileName)
-ConsoleFunction(saveJournal, void, 2, 2, "")
+EngineFunction(saveJournal, void, 1, 1)
 {
    if (GameInterface* g = GameInterface::get())
-      g->saveJournal(argv[1]);
+      g->saveJournal(args.text(0));
 }
 
 // playJournal(fileName [, break])
-ConsoleFunction(playJournal, void, 2, 3, "")
+EngineFunction(playJournal, void, 1, 2)
 {
    if (GameInterface* g = GameInterface::get())
-      g->playJournal(argv[1], argc > 2 && StrConvert::toBool(argv[2]));
+      g->playJournal(args.text(0), args.count() > 1 && args.getBool(1));
 }
 
 // setModPaths(paths)
-ConsoleFunction(setModPaths, void, 2, 2, "")
+EngineFunction(setModPaths, void, 1, 1)
 {
-   std::string_view paths(argv[1]);
+   std::string_view paths(args.text(0));
    ResourceManager::get()->setModPaths(paths.substr(0, 511));
 }
 
 // getModPaths()
-ConsoleFunction(getModPaths, const char*, 1, 1, "")
+EngineFunction(getModPaths, const char*, 0, 0)
 {
    const std::string& paths = ResourceManager::get()->getModPaths();
    return Con::textResult(paths);
 }
 
 // getVersionNumber()
-ConsoleFunction(getVersionNumber, int32_t, 1, 1, "")
+EngineFunction(getVersionNumber, int32_t, 0, 0)
 {
    return 1200;
 }
 
 // getVersionString()
-ConsoleFunction(getVersionString, const char*, 1, 1, "")
+EngineFunction(getVersionString, const char*, 0, 0)
 {
    char* out = Con::returnBuffer(32);
    StrConvert::format(out, 32, "%5.3f", 1.2);
@@ -434,25 +434,25 @@ ConsoleFunction(getVersionString, const char*, 1, 1, "")
 }
 
 // getCompileTimeString()
-ConsoleFunction(getCompileTimeString, const char*, 1, 1, "")
+EngineFunction(getCompileTimeString, const char*, 0, 0)
 {
    return __DATE__ " at " __TIME__;
 }
 
 // getBuildString()
-ConsoleFunction(getBuildString, const char*, 1, 1, "")
+EngineFunction(getBuildString, const char*, 0, 0)
 {
    return "Release";
 }
 
 // getSimTime()
-ConsoleFunction(getSimTime, int32_t, 1, 1, "")
+EngineFunction(getSimTime, int32_t, 0, 0)
 {
    return static_cast<int32_t>(Sim::getCurrentTime());
 }
 
 // getRealTime()
-ConsoleFunction(getRealTime, int32_t, 1, 1, "")
+EngineFunction(getRealTime, int32_t, 0, 0)
 {
    return static_cast<int32_t>(realMilliseconds());
 }

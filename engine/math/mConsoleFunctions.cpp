@@ -7,6 +7,7 @@
 #include <span>
 
 #include "console/console.h"
+#include "console/consoleBinding.h"
 #include "core/journal.h"
 #include "core/strConvert.h"
 #include "math/mAngAxisF.h"
@@ -117,60 +118,60 @@ uint32_t drawBelow(uint32_t range)
 // ---- vectors -----------------------------------------------------------------
 
 // VectorAdd(Vector3F a, Vector3F b)
-ConsoleFunction(VectorAdd, const char*, 3, 3, "")
+EngineFunction(VectorAdd, const char*, 2, 2)
 {
-   return returnPoint(readPoint(argv[1]) + readPoint(argv[2]));
+   return returnPoint(readPoint(args.text(0)) + readPoint(args.text(1)));
 }
 
 // VectorSub(Vector3F a, Vector3F b)
-ConsoleFunction(VectorSub, const char*, 3, 3, "")
+EngineFunction(VectorSub, const char*, 2, 2)
 {
-   return returnPoint(readPoint(argv[1]) - readPoint(argv[2]));
+   return returnPoint(readPoint(args.text(0)) - readPoint(args.text(1)));
 }
 
 // VectorScale(Vector3F a, float scale)
-ConsoleFunction(VectorScale, const char*, 3, 3, "")
+EngineFunction(VectorScale, const char*, 2, 2)
 {
-   return returnPoint(readPoint(argv[1]) * floatArg(argv[2]));
+   return returnPoint(readPoint(args.text(0)) * floatArg(args.text(1)));
 }
 
 // VectorNormalize(Vector3F a)
-ConsoleFunction(VectorNormalize, const char*, 2, 2, "")
+EngineFunction(VectorNormalize, const char*, 1, 1)
 {
-   Point3F v = readPoint(argv[1]);
+   Point3F v = readPoint(args.text(0));
    if (v.len() != 0.0f)
       v.normalize();
    return returnPoint(v);
 }
 
 // VectorDot(Vector3F a, Vector3F b)
-ConsoleFunction(VectorDot, double, 3, 3, "")
+EngineFunction(VectorDot, double, 2, 2)
 {
-   return Point3F::dot(readPoint(argv[1]), readPoint(argv[2]));
+   return Point3F::dot(readPoint(args.text(0)), readPoint(args.text(1)));
 }
 
 // VectorCross(Vector3F a, Vector3F b)
-ConsoleFunction(VectorCross, const char*, 3, 3, "")
+EngineFunction(VectorCross, const char*, 2, 2)
 {
-   return returnPoint(Point3F::cross(readPoint(argv[1]), readPoint(argv[2])));
+   return returnPoint(Point3F::cross(readPoint(args.text(0)), readPoint(args.text(1))));
 }
 
 // VectorDist(Vector3F a, Vector3F b)
-ConsoleFunction(VectorDist, double, 3, 3, "")
+EngineFunction(VectorDist, double, 2, 2)
 {
-   return (readPoint(argv[1]) - readPoint(argv[2])).len();
+   return (readPoint(args.text(0)) - readPoint(args.text(1))).len();
 }
 
 // VectorLen(Vector3F a)
-ConsoleFunction(VectorLen, double, 2, 2, "")
+EngineFunction(VectorLen, double, 1, 1)
 {
-   return readPoint(argv[1]).len();
+   return readPoint(args.text(0)).len();
 }
 
 // VectorOrthoBasis(AngAxisF aa)
-ConsoleFunction(VectorOrthoBasis, const char*, 2, 2, "")
+EngineFunction(VectorOrthoBasis, const char*, 1, 1)
 {
-   auto v = readFloats<4>(argv[1]);
+   auto v = readFloats<4>(args.text(0));
    MatrixF mat = AngAxisF({v[0], v[1], v[2]}, v[3]).toMatrix();
    Point3F c0 = mat.getColumn(0), c1 = mat.getColumn(1), c2 = mat.getColumn(2);
    const float values[] = {c0.x, c0.y, c0.z, c1.x, c1.y, c1.z, c2.x, c2.y, c2.z};
@@ -180,19 +181,19 @@ ConsoleFunction(VectorOrthoBasis, const char*, 2, 2, "")
 // ---- transforms ----------------------------------------------------------------
 
 // MatrixCreate(Vector3F position, AngAxisF rotationInDegrees)
-ConsoleFunction(MatrixCreate, const char*, 3, 3, "")
+EngineFunction(MatrixCreate, const char*, 2, 2)
 {
-   Point3F position = readPoint(argv[1]);
-   auto aa = readFloats<4>(argv[2]);
+   Point3F position = readPoint(args.text(0));
+   auto aa = readFloats<4>(args.text(1));
    const float values[] = {position.x, position.y, position.z, aa[0], aa[1], aa[2], aa[3] * Math::kPi / 180.0f};
    return returnNumbers(values);
 }
 
 // MatrixCreateFromEuler(Vector3F euler)
-ConsoleFunction(MatrixCreateFromEuler, const char*, 2, 2, "")
+EngineFunction(MatrixCreateFromEuler, const char*, 1, 1)
 {
    QuatF q;
-   q.setEuler(readPoint(argv[1]));
+   q.setEuler(readPoint(args.text(0)));
    AngAxisF aa;
    aa.set(q);
    const float values[] = {0.0f, 0.0f, 0.0f, aa.axis.x, aa.axis.y, aa.axis.z, aa.angle};
@@ -200,9 +201,9 @@ ConsoleFunction(MatrixCreateFromEuler, const char*, 2, 2, "")
 }
 
 // MatrixMultiply(Transform left, Transform right)
-ConsoleFunction(MatrixMultiply, const char*, 3, 3, "")
+EngineFunction(MatrixMultiply, const char*, 2, 2)
 {
-   MatrixF product = MatrixF::mul(readTransform(argv[1]), readTransform(argv[2]));
+   MatrixF product = MatrixF::mul(readTransform(args.text(0)), readTransform(args.text(1)));
    QuatF q;
    q.set(product);
    AngAxisF aa;
@@ -214,43 +215,43 @@ ConsoleFunction(MatrixMultiply, const char*, 3, 3, "")
 }
 
 // MatrixMulVector(Transform xfrm, Vector3F vector)
-ConsoleFunction(MatrixMulVector, const char*, 3, 3, "")
+EngineFunction(MatrixMulVector, const char*, 2, 2)
 {
-   return returnPoint(readTransform(argv[1]).mulV(readPoint(argv[2])));
+   return returnPoint(readTransform(args.text(0)).mulV(readPoint(args.text(1))));
 }
 
 // MatrixMulPoint(Transform xfrm, Point3F point)
-ConsoleFunction(MatrixMulPoint, const char*, 3, 3, "")
+EngineFunction(MatrixMulPoint, const char*, 2, 2)
 {
-   return returnPoint(readTransform(argv[1]).mulP(readPoint(argv[2])));
+   return returnPoint(readTransform(args.text(0)).mulP(readPoint(args.text(1))));
 }
 
 // getBoxCenter(Box b)
-ConsoleFunction(getBoxCenter, const char*, 2, 2, "")
+EngineFunction(getBoxCenter, const char*, 1, 1)
 {
-   auto b = readFloats<6>(argv[1]);
+   auto b = readFloats<6>(args.text(0));
    return returnPoint({(b[0] + b[3]) * 0.5f, (b[1] + b[4]) * 0.5f, (b[2] + b[5]) * 0.5f});
 }
 
 // ---- random numbers ---------------------------------------------------------------
 
 // setRandomSeed([int seed])
-ConsoleFunction(setRandomSeed, void, 1, 2, "")
+EngineFunction(setRandomSeed, void, 0, 1)
 {
-   int32_t seed = argc > 1 ? StrConvert::toInt(argv[1]) : static_cast<int32_t>(realMilliseconds());
+   int32_t seed = args.getInt(0, static_cast<int32_t>(realMilliseconds()));
    setScriptSeed(seed);
 }
 
 // getRandomSeed()
-ConsoleFunction(getRandomSeed, int32_t, 1, 1, "")
+EngineFunction(getRandomSeed, int32_t, 0, 0)
 {
    return scriptRandom().getState();
 }
 
 // getRandom([int max] or [int min, int max])
-ConsoleFunction(getRandom, double, 1, 3, "")
+EngineFunction(getRandom, double, 0, 2)
 {
-   if (argc == 1)
+   if (args.count() == 0)
    {
       // Negative seeds lead to negative states whose draws would read as 1
       // to 2, and the largest draws come within rounding of 1, which the
@@ -259,11 +260,11 @@ ConsoleFunction(getRandom, double, 1, 3, "")
       float value = static_cast<float>(draw) * MRandomGenerator::kScale;
       return std::min(value, kLargestDraw);
    }
-   if (argc == 2)
-      return static_cast<float>(drawBelow(static_cast<uint32_t>(StrConvert::toInt(argv[1])) + 1u));
+   if (args.count() == 1)
+      return static_cast<float>(drawBelow(static_cast<uint32_t>(args.getInt(0)) + 1u));
 
-   int32_t low = StrConvert::toInt(argv[1]);
-   int32_t high = StrConvert::toInt(argv[2]);
+   int32_t low = args.getInt(0);
+   int32_t high = args.getInt(1);
    if (low > high)
       std::swap(low, high);
    uint32_t offset = drawBelow(static_cast<uint32_t>(high) - static_cast<uint32_t>(low) + 1u);
@@ -273,122 +274,122 @@ ConsoleFunction(getRandom, double, 1, 3, "")
 // ---- roots ------------------------------------------------------------------------
 
 // mSolveQuadratic(float a, float b, float c)
-ConsoleFunction(mSolveQuadratic, const char*, 4, 4, "")
+EngineFunction(mSolveQuadratic, const char*, 3, 3)
 {
    std::array<float, 2> roots{};
-   int count = Math::solveQuadratic(floatArg(argv[1]), floatArg(argv[2]), floatArg(argv[3]), roots);
+   int count = Math::solveQuadratic(floatArg(args.text(0)), floatArg(args.text(1)), floatArg(args.text(2)), roots);
    return returnNumbers(roots, &count);
 }
 
 // mSolveCubic(float a, float b, float c, float d)
-ConsoleFunction(mSolveCubic, const char*, 5, 5, "")
+EngineFunction(mSolveCubic, const char*, 4, 4)
 {
    std::array<float, 3> roots{};
-   int count = Math::solveCubic(floatArg(argv[1]), floatArg(argv[2]), floatArg(argv[3]), floatArg(argv[4]), roots);
+   int count = Math::solveCubic(floatArg(args.text(0)), floatArg(args.text(1)), floatArg(args.text(2)), floatArg(args.text(3)), roots);
    return returnNumbers(roots, &count);
 }
 
 // mSolveQuartic(float a, float b, float c, float d, float e)
-ConsoleFunction(mSolveQuartic, const char*, 6, 6, "")
+EngineFunction(mSolveQuartic, const char*, 5, 5)
 {
    std::array<float, 4> roots{};
-   int count = Math::solveQuartic(floatArg(argv[1]), floatArg(argv[2]), floatArg(argv[3]), floatArg(argv[4]), floatArg(argv[5]), roots);
+   int count = Math::solveQuartic(floatArg(args.text(0)), floatArg(args.text(1)), floatArg(args.text(2)), floatArg(args.text(3)), floatArg(args.text(4)), roots);
    return returnNumbers(roots, &count);
 }
 
 // ---- scalars ------------------------------------------------------------------------
 
 // mFloor(float v)
-ConsoleFunction(mFloor, int32_t, 2, 2, "")
+EngineFunction(mFloor, int32_t, 1, 1)
 {
-   return Math::floatToInt(std::floor(floatArg(argv[1])));
+   return Math::floatToInt(std::floor(floatArg(args.text(0))));
 }
 
 // mCeil(float v)
-ConsoleFunction(mCeil, int32_t, 2, 2, "")
+EngineFunction(mCeil, int32_t, 1, 1)
 {
-   return Math::floatToInt(std::ceil(floatArg(argv[1])));
+   return Math::floatToInt(std::ceil(floatArg(args.text(0))));
 }
 
 // mFloatLength(float v, int numDecimals)
-ConsoleFunction(mFloatLength, const char*, 3, 3, "")
+EngineFunction(mFloatLength, const char*, 2, 2)
 {
-   int32_t digits = StrConvert::toInt(argv[2]);
+   int32_t digits = args.getInt(1);
    if (digits < 0 || digits > 9)
       digits = 9;
    char* out = Con::returnBuffer(kResultSize);
-   StrConvert::format(out, kResultSize, "%.*f", static_cast<int>(digits), static_cast<double>(floatArg(argv[1])));
+   StrConvert::format(out, kResultSize, "%.*f", static_cast<int>(digits), static_cast<double>(floatArg(args.text(0))));
    return out;
 }
 
 // mAbs(float v)
-ConsoleFunction(mAbs, double, 2, 2, "")
+EngineFunction(mAbs, double, 1, 1)
 {
-   return std::fabs(floatArg(argv[1]));
+   return std::fabs(floatArg(args.text(0)));
 }
 
 // mSqrt(float v)
-ConsoleFunction(mSqrt, double, 2, 2, "")
+EngineFunction(mSqrt, double, 1, 1)
 {
-   return std::sqrt(floatArg(argv[1]));
+   return std::sqrt(floatArg(args.text(0)));
 }
 
 // mPow(float b, float p)
-ConsoleFunction(mPow, double, 3, 3, "")
+EngineFunction(mPow, double, 2, 2)
 {
-   return std::pow(floatArg(argv[1]), floatArg(argv[2]));
+   return std::pow(floatArg(args.text(0)), floatArg(args.text(1)));
 }
 
 // mLog(float v)
-ConsoleFunction(mLog, double, 2, 2, "")
+EngineFunction(mLog, double, 1, 1)
 {
-   return std::log(floatArg(argv[1]));
+   return std::log(floatArg(args.text(0)));
 }
 
 // mSin(float th)
-ConsoleFunction(mSin, double, 2, 2, "")
+EngineFunction(mSin, double, 1, 1)
 {
-   return std::sin(floatArg(argv[1]));
+   return std::sin(floatArg(args.text(0)));
 }
 
 // mCos(float th)
-ConsoleFunction(mCos, double, 2, 2, "")
+EngineFunction(mCos, double, 1, 1)
 {
-   return std::cos(floatArg(argv[1]));
+   return std::cos(floatArg(args.text(0)));
 }
 
 // mTan(float th)
-ConsoleFunction(mTan, double, 2, 2, "")
+EngineFunction(mTan, double, 1, 1)
 {
-   return std::tan(floatArg(argv[1]));
+   return std::tan(floatArg(args.text(0)));
 }
 
 // mAsin(float th)
-ConsoleFunction(mAsin, double, 2, 2, "")
+EngineFunction(mAsin, double, 1, 1)
 {
-   return std::asin(floatArg(argv[1]));
+   return std::asin(floatArg(args.text(0)));
 }
 
 // mAcos(float th)
-ConsoleFunction(mAcos, double, 2, 2, "")
+EngineFunction(mAcos, double, 1, 1)
 {
-   return std::acos(floatArg(argv[1]));
+   return std::acos(floatArg(args.text(0)));
 }
 
 // mAtan(float y, float x)
-ConsoleFunction(mAtan, double, 3, 3, "")
+EngineFunction(mAtan, double, 2, 2)
 {
-   return std::atan2(floatArg(argv[1]), floatArg(argv[2]));
+   return std::atan2(floatArg(args.text(0)), floatArg(args.text(1)));
 }
 
 // mRadToDeg(float radians)
-ConsoleFunction(mRadToDeg, double, 2, 2, "")
+EngineFunction(mRadToDeg, double, 1, 1)
 {
-   return floatArg(argv[1]) * 180.0f / Math::kPi;
+   return floatArg(args.text(0)) * 180.0f / Math::kPi;
 }
 
 // mDegToRad(float degrees)
-ConsoleFunction(mDegToRad, double, 2, 2, "")
+EngineFunction(mDegToRad, double, 1, 1)
 {
-   return floatArg(argv[1]) * Math::kPi / 180.0f;
+   return floatArg(args.text(0)) * Math::kPi / 180.0f;
 }

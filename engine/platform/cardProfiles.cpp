@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/consoleBinding.h"
 #include "core/fileStream.h"
 #include "core/strConvert.h"
 #include "platform/glExtensions.h"
@@ -175,28 +176,28 @@ void profileCard(const char* vendor, const char* renderer)
 // ---- console functions ------------------------------------------------------------
 
 // addCardProfile(vendor, renderer, safeMode, lockArray, subImage, fogTexture, noEnvColor, clipHigh, deleteContext, texCompress, interiorLock, skipFirstFog, only16, noArraysAlpha, proFile)
-ConsoleFunction(addCardProfile, void, 16, 16, "")
+EngineFunction(addCardProfile, void, 15, 15)
 {
    CardProfile p;
-   p.vendor = argv[1];
-   p.renderer = argv[2];
+   p.vendor = args.text(0);
+   p.renderer = args.text(1);
    bool* flags[] = {&p.safeMode,   &p.lockArray,     &p.subImage,    &p.fogTexture,
                     &p.noEnvColor, &p.clipHigh,      &p.deleteContext, &p.texCompress,
                     &p.interiorLock, &p.skipFirstFog, &p.only16,      &p.noArraysAlpha};
    for (int i = 0; i < 12; ++i)
-      *flags[i] = StrConvert::toBool(argv[3 + i]);
-   p.proFile = argv[15];
+      *flags[i] = args.getBool(2 + i);
+   p.proFile = args.text(14);
    CardProfiles::cardProfiles().push_back(std::move(p));
 }
 
 // addOSCardProfile(vendor, renderer, allowOpenGL, allowD3D, preferOpenGL)
-ConsoleFunction(addOSCardProfile, void, 6, 6, "")
+EngineFunction(addOSCardProfile, void, 5, 5)
 {
    OSCardProfile p;
-   p.vendor = argv[1];
-   p.renderer = argv[2];
-   p.allowOpenGL = StrConvert::toBool(argv[3]);
-   p.allowD3D = StrConvert::toBool(argv[4]);
-   p.preferOpenGL = StrConvert::toBool(argv[5]);
+   p.vendor = args.text(0);
+   p.renderer = args.text(1);
+   p.allowOpenGL = args.getBool(2);
+   p.allowD3D = args.getBool(3);
+   p.preferOpenGL = args.getBool(4);
    CardProfiles::osCardProfiles().push_back(std::move(p));
 }

@@ -2,6 +2,7 @@
 // text console, the callbacks scripts receive from the platform, and what the
 // backends ask of scripts' settings. Backends see only platform.h.
 #include "console/console.h"
+#include "console/consoleBinding.h"
 #include "core/strConvert.h"
 #include "platform/platform.h"
 
@@ -43,7 +44,7 @@ size_t completeTextConsoleInput(char* buffer, size_t cursor, size_t maxLength, b
 // ---- console functions ------------------------------------------------------
 
 // getDesktopResolution(): Returns "width height bitsPerPixel".
-ConsoleFunction(getDesktopResolution, const char*, 1, 1, "")
+EngineFunction(getDesktopResolution, const char*, 0, 0)
 {
    Platform::DisplayMode mode = Platform::getDesktopMode();
    char* result = Con::returnBuffer(64);
@@ -51,62 +52,62 @@ ConsoleFunction(getDesktopResolution, const char*, 1, 1, "")
    return result;
 }
 
-ConsoleFunction(isKoreanBuild, bool, 1, 1, "")
+EngineFunction(isKoreanBuild, bool, 0, 0)
 {
    // The Korean edition flag lives in the Windows registry only.
    return false;
 }
 
 // lockMouse(bool isLocked)
-ConsoleFunction(lockMouse, void, 2, 2, "")
+EngineFunction(lockMouse, void, 1, 1)
 {
-   setMouseLock(StrConvert::toBool(argv[1]));
+   setMouseLock(args.getBool(0));
 }
 
 // lockWinCursor(bool lock)
-ConsoleFunction(lockWinCursor, void, 2, 2, "")
+EngineFunction(lockWinCursor, void, 1, 1)
 {
-   Platform::setCursorLockEnabled(StrConvert::toBool(argv[1]));
+   Platform::setCursorLockEnabled(args.getBool(0));
 }
 
 // setWinCursorLockRect(x1, y1, x2, y2): client coordinates, -1 for unset
-ConsoleFunction(setWinCursorLockRect, void, 5, 5, "")
+EngineFunction(setWinCursorLockRect, void, 4, 4)
 {
-   Platform::setCursorLockRect(StrConvert::toInt(argv[1]), StrConvert::toInt(argv[2]), StrConvert::toInt(argv[3]),
-                               StrConvert::toInt(argv[4]));
+   Platform::setCursorLockRect(args.getInt(0), args.getInt(1), args.getInt(2),
+                               args.getInt(3));
 }
 
 // setWinCursorReturn(bool enable, x, y)
-ConsoleFunction(setWinCursorReturn, void, 4, 4, "")
+EngineFunction(setWinCursorReturn, void, 3, 3)
 {
-   Platform::setCursorReturnPoint(StrConvert::toBool(argv[1]), StrConvert::toInt(argv[2]),
-                                  StrConvert::toInt(argv[3]));
+   Platform::setCursorReturnPoint(args.getBool(0), args.getInt(1),
+                                  args.getInt(2));
 }
 
 // setWinCursorPos(x, y): client coordinates
-ConsoleFunction(setWinCursorPos, void, 3, 3, "")
+EngineFunction(setWinCursorPos, void, 2, 2)
 {
-   Platform::setCursorPosition(StrConvert::toInt(argv[1]), StrConvert::toInt(argv[2]));
+   Platform::setCursorPosition(args.getInt(0), args.getInt(1));
 }
 
 // showWinCursor(bool show)
-ConsoleFunction(showWinCursor, void, 2, 2, "")
+EngineFunction(showWinCursor, void, 1, 1)
 {
-   Platform::setCursorVisible(StrConvert::toBool(argv[1]));
+   Platform::setCursorVisible(args.getBool(0));
 }
 
-ConsoleFunction(getWindowActive, bool, 1, 1, "")
+EngineFunction(getWindowActive, bool, 0, 0)
 {
    return isWindowActive();
 }
 
-ConsoleFunction(minimizeWindow, void, 1, 1, "")
+EngineFunction(minimizeWindow, void, 0, 0)
 {
    minimizeWindow();
 }
 
 // enableWinConsole(bool enable): Uses the starting terminal as a console.
-ConsoleFunction(enableWinConsole, void, 2, 2, "")
+EngineFunction(enableWinConsole, void, 1, 1)
 {
-   Platform::enableTextConsole(StrConvert::toBool(argv[1]));
+   Platform::enableTextConsole(args.getBool(0));
 }

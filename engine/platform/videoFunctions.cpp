@@ -118,38 +118,38 @@ void resetCanvas()
 // ---- console functions ------------------------------------------------------------
 
 // setDisplayDevice(deviceName [, width, height, bpp, fullScreen])
-ConsoleFunction(setDisplayDevice, bool, 2, 6, "")
+EngineFunction(setDisplayDevice, bool, 1, 5)
 {
    const VideoState& s = Video::state();
-   int width = argc > 2 ? StrConvert::toInt(argv[2]) : s.width;
-   int height = argc > 3 ? StrConvert::toInt(argv[3]) : s.height;
-   int bpp = argc > 4 ? StrConvert::toInt(argv[4]) : s.bpp;
-   bool fullScreen = argc > 5 ? StrConvert::toBool(argv[5]) : s.fullScreen;
+   int width = args.getInt(1, s.width);
+   int height = args.getInt(2, s.height);
+   int bpp = args.getInt(3, s.bpp);
+   bool fullScreen = args.getBool(4, s.fullScreen);
    Video::ModeChange change;
-   return Video::setDevice(argv[1], width, height, bpp, fullScreen);
+   return Video::setDevice(args.text(0), width, height, bpp, fullScreen);
 }
 
 // setScreenMode(width, height, bpp, fullScreen)
-ConsoleFunction(setScreenMode, bool, 5, 5, "")
+EngineFunction(setScreenMode, bool, 4, 4)
 {
-   return Video::setScreenMode(StrConvert::toInt(argv[1]), StrConvert::toInt(argv[2]), StrConvert::toInt(argv[3]),
-                               StrConvert::toBool(argv[4]));
+   return Video::setScreenMode(args.getInt(0), args.getInt(1), args.getInt(2),
+                               args.getBool(3));
 }
 
 // toggleFullScreen()
-ConsoleFunction(toggleFullScreen, bool, 1, 1, "")
+EngineFunction(toggleFullScreen, bool, 0, 0)
 {
    return Video::toggleFullScreen();
 }
 
 // isFullScreen()
-ConsoleFunction(isFullScreen, bool, 1, 1, "")
+EngineFunction(isFullScreen, bool, 0, 0)
 {
    return Video::isFullScreen();
 }
 
 // switchBitDepth()
-ConsoleFunction(switchBitDepth, bool, 1, 1, "")
+EngineFunction(switchBitDepth, bool, 0, 0)
 {
    const VideoState& s = Video::state();
    if (!s.fullScreen)
@@ -161,7 +161,7 @@ ConsoleFunction(switchBitDepth, bool, 1, 1, "")
 }
 
 // prevResolution()
-ConsoleFunction(prevResolution, bool, 1, 1, "")
+EngineFunction(prevResolution, bool, 0, 0)
 {
    const VideoState& s = Video::state();
    if (!s.current || s.current->getResolutionList().empty())
@@ -178,7 +178,7 @@ ConsoleFunction(prevResolution, bool, 1, 1, "")
 }
 
 // nextResolution()
-ConsoleFunction(nextResolution, bool, 1, 1, "")
+EngineFunction(nextResolution, bool, 0, 0)
 {
    const VideoState& s = Video::state();
    if (!s.current || s.current->getResolutionList().empty())
@@ -195,23 +195,23 @@ ConsoleFunction(nextResolution, bool, 1, 1, "")
 }
 
 // getRes() - "width height bpp"
-ConsoleFunction(getRes, const char*, 1, 1, "")
+EngineFunction(getRes, const char*, 0, 0)
 {
    const VideoState& s = Video::state();
    return modeText(s.width, s.height, s.bpp);
 }
 
 // setRes(width, height [, bpp])
-ConsoleFunction(setRes, bool, 3, 4, "")
+EngineFunction(setRes, bool, 2, 3)
 {
-   int bpp = argc > 3 ? StrConvert::toInt(argv[3]) : 0;
+   int bpp = args.getInt(2, 0);
    if (bpp != 16 && bpp != 32)
       bpp = 0;
-   return Video::setResolution(StrConvert::toInt(argv[1]), StrConvert::toInt(argv[2]), bpp);
+   return Video::setResolution(args.getInt(0), args.getInt(1), bpp);
 }
 
 // getDisplayDeviceList()
-ConsoleFunction(getDisplayDeviceList, const char*, 1, 1, "")
+EngineFunction(getDisplayDeviceList, const char*, 0, 0)
 {
    std::string list;
    for (const auto& device : Video::state().devices)
@@ -224,12 +224,12 @@ ConsoleFunction(getDisplayDeviceList, const char*, 1, 1, "")
 }
 
 // getResolutionList(deviceName)
-ConsoleFunction(getResolutionList, const char*, 2, 2, "")
+EngineFunction(getResolutionList, const char*, 1, 1)
 {
-   DisplayDevice* device = Video::findDevice(argv[1]);
+   DisplayDevice* device = Video::findDevice(args.text(0));
    if (!device)
    {
-      Con::warn("\"%s\" display device not found!", argv[1]);
+      Con::warn("\"%s\" display device not found!", args.text(0));
       return "";
    }
    device->filterResolutions(VideoPrefs::clipHigh(), VideoPrefs::only16());
@@ -244,7 +244,7 @@ ConsoleFunction(getResolutionList, const char*, 2, 2, "")
 }
 
 // getVideoDriverInfo()
-ConsoleFunction(getVideoDriverInfo, const char*, 1, 1, "")
+EngineFunction(getVideoDriverInfo, const char*, 0, 0)
 {
    DisplayDevice* device = Video::state().current;
    if (!device)
@@ -254,26 +254,26 @@ ConsoleFunction(getVideoDriverInfo, const char*, 1, 1, "")
 }
 
 // isDeviceFullScreenOnly(deviceName)
-ConsoleFunction(isDeviceFullScreenOnly, bool, 2, 2, "")
+EngineFunction(isDeviceFullScreenOnly, bool, 1, 1)
 {
-   DisplayDevice* device = Video::findDevice(argv[1]);
+   DisplayDevice* device = Video::findDevice(args.text(0));
    if (!device)
    {
-      Con::warn("\"%s\" display device not found!", argv[1]);
+      Con::warn("\"%s\" display device not found!", args.text(0));
       return false;
    }
    return device->isFullScreenOnly();
 }
 
 // videoSetGammaCorrection(value 0-1)
-ConsoleFunction(videoSetGammaCorrection, void, 2, 2, "")
+EngineFunction(videoSetGammaCorrection, void, 1, 1)
 {
-   Video::setGammaCorrection(static_cast<float>(StrConvert::toFloat(argv[1])));
+   Video::setGammaCorrection(static_cast<float>(args.getDouble(0)));
 }
 
 // setVerticalSync(on)
-ConsoleFunction(setVerticalSync, bool, 2, 2, "")
+EngineFunction(setVerticalSync, bool, 1, 1)
 {
    DisplayDevice* device = Video::state().current;
-   return device && device->setVerticalSync(StrConvert::toBool(argv[1]));
+   return device && device->setVerticalSync(args.getBool(0));
 }

@@ -1,6 +1,7 @@
 #include "scene2d/fxBaseDatablock2D.h"
 
 #include "console/console.h"
+#include "console/consoleBinding.h"
 #include "console/simSet.h"
 #include "core/strConvert.h"
 
@@ -78,14 +79,14 @@ void reportInvalidConfig(const char* ownerClass, SimObject* config)
 // ---- script bindings ---------------------------------------------------------------
 
 // getDatablockSet2D(): The id of the set holding every 2D datablock, 0 when none exists.
-ConsoleFunction(getDatablockSet2D, int32_t, 1, 1, "")
+EngineFunction(getDatablockSet2D, int32_t, 0, 0)
 {
    SimSet* set = fxBaseDatablock2D::getDatablockSet();
    return set ? static_cast<int32_t>(set->getId()) : 0;
 }
 
 // getDatablockClassName(): The datablock's class name.
-ConsoleMethod(fxBaseDatablock2D, getDatablockClassName, const char*, 2, 2, "")
+EngineMethod(fxBaseDatablock2D, getDatablockClassName, const char*, 0, 0)
 {
    return object->getClassName();
 }
