@@ -51,14 +51,14 @@
    } while (0)
 // The conditional jump ending a fused form, taken when the result says so;
 // the jump opcode is never fused over, so it can be read.
-#define JUMP_ON_RESULT(form, result)                                                      \
-   do                                                                                     \
-   {                                                                                      \
-      if ((result) == (words[ip + fusedOpcodeWord(form, OP_JUMP_ON_RESULT)] == OP_JUMP_IF_NONZERO)) \
-         ip = words[ip + fusedOperand(form, OP_JUMP_ON_RESULT)];                          \
-      else                                                                                \
-         ip += fusedSkip(form);                                                           \
-      NEXT_INSTRUCTION;                                                                   \
+#define JUMP_ON_RESULT(form, result)                                                                \
+   do                                                                                               \
+   {                                                                                                \
+      if ((result) == (words[ip + kFusedOpcodeWord<form, OP_JUMP_ON_RESULT>] == OP_JUMP_IF_NONZERO))\
+         ip = words[ip + kFusedOperand<form, OP_JUMP_ON_RESULT>];                                   \
+      else                                                                                          \
+         ip += kFusedSkip<form>;                                                                    \
+      NEXT_INSTRUCTION;                                                                             \
    } while (0)
 // Keep one indirect jump per handler: merging them back would undo the point.
 #if !defined(__clang__)
@@ -584,8 +584,8 @@ template <uint32_t Form, uint32_t NthConstant, typename Compare>
 INTERP_INLINE bool variableAgainstConstant(const CallVariables& vars, const uint32_t* operands,
                                            const double* floats, Compare compare)
 {
-   const double constant = floats[operands[fusedOperand(Form, OP_CONST_FLOAT, NthConstant)]];
-   vars.pick(operands[fusedOperand(Form, OP_VAR_PICK)], false);
+   const double constant = floats[operands[kFusedOperand<Form, OP_CONST_FLOAT, NthConstant>]];
+   vars.pick(operands[kFusedOperand<Form, OP_VAR_PICK>], false);
    const VariableEntry* e = gEvalState.selectedVariable;
    const double value = INTERP_LIKELY(e && e->kind < 0) ? e->floatValue : gEvalState.getFloatVariable();
    return compare(value, constant);
@@ -596,8 +596,8 @@ template <uint32_t Form, typename Op>
 INTERP_INLINE void updateByConstant(ValueStacks& stacks, const CallVariables& vars, const uint32_t* operands,
                                     const double* floats, Op op)
 {
-   const double constant = floats[operands[fusedOperand(Form, OP_CONST_FLOAT)]];
-   vars.pick(operands[fusedOperand(Form, OP_VAR_PICK_NEW)], true);
+   const double constant = floats[operands[kFusedOperand<Form, OP_CONST_FLOAT>]];
+   vars.pick(operands[kFusedOperand<Form, OP_VAR_PICK_NEW>], true);
    VariableEntry* e = gEvalState.selectedVariable;
    if (INTERP_LIKELY(e && e->kind == VariableEntry::KindFloat))
       e->floatValue = op(e->floatValue, constant);
@@ -619,10 +619,11 @@ INTERP_INLINE bool updateAndTestCounter(ValueStacks& stacks, const CallVariables
    // The usual loop tests the counter it has just updated: the entry is at
    // hand.
    const VariableEntry* updated = gEvalState.selectedVariable;
-   if (INTERP_LIKELY(vars.slots[operands[fusedOperand(Form, OP_VAR_PICK)]].name ==
-                        vars.slots[operands[fusedOperand(Form, OP_VAR_PICK_NEW)]].name &&
-                     updated && updated->kind == VariableEntry::KindFloat))
-      return compare(updated->floatValue, floats[operands[fusedOperand(Form, OP_CONST_FLOAT, 2)]]);
+   constexpr uint32_t kTested = kFusedOperand<Form, OP_VAR_PICK>;
+   constexpr uint32_t kUpdated = kFusedOperand<Form, OP_VAR_PICK_NEW>;
+   if (INTERP_LIKELY(vars.slots[operands[kTested]].name == vars.slots[operands[kUpdated]].name && updated &&
+                     updated->kind == VariableEntry::KindFloat))
+      return compare(updated->floatValue, floats[operands[kFusedOperand<Form, OP_CONST_FLOAT, 2>]]);
    return variableAgainstConstant<Form, 2>(vars, operands, floats, compare);
 }
 
@@ -631,9 +632,9 @@ INTERP_INLINE bool updateAndTestCounter(ValueStacks& stacks, const CallVariables
 template <uint32_t Form, typename Op>
 INTERP_INLINE void updateByVariable(ValueStacks& stacks, const CallVariables& vars, const uint32_t* operands, Op op)
 {
-   vars.pick(operands[fusedOperand(Form, OP_VAR_PICK)], false);
+   vars.pick(operands[kFusedOperand<Form, OP_VAR_PICK>], false);
    readFloatStep(stacks);
-   vars.pick(operands[fusedOperand(Form, OP_VAR_PICK_NEW)], true);
+   vars.pick(operands[kFusedOperand<Form, OP_VAR_PICK_NEW>], true);
    VariableEntry* e = gEvalState.selectedVariable;
    if (INTERP_LIKELY(e && e->kind == VariableEntry::KindFloat))
       e->floatValue = op(e->floatValue, stacks.floatAt(0));
@@ -652,8 +653,8 @@ template <uint32_t Form, typename Op>
 INTERP_INLINE void variableWithConstant(ValueStacks& stacks, const CallVariables& vars, const uint32_t* operands,
                                         const double* floats, Op op)
 {
-   const double constant = floats[operands[fusedOperand(Form, OP_CONST_FLOAT)]];
-   vars.pick(operands[fusedOperand(Form, OP_VAR_PICK)], false);
+   const double constant = floats[operands[kFusedOperand<Form, OP_CONST_FLOAT>]];
+   vars.pick(operands[kFusedOperand<Form, OP_VAR_PICK>], false);
    readFloatStep(stacks);
    stacks.floatAt(0) = op(stacks.floatAt(0), constant);
 }
@@ -665,9 +666,9 @@ INTERP_INLINE void objectFieldWithConstant(ValueStacks& stacks, const CallVariab
                                            const uint32_t* operands, const double* floats,
                                            const InternedString* idents, Op op)
 {
-   const double constant = floats[operands[fusedOperand(Form, OP_CONST_FLOAT)]];
-   pickObjectStep(stacks, vars, member, operands[fusedOperand(Form, OP_VAR_PICK)]);
-   member.pickField(idents[operands[fusedOperand(Form, OP_FIELD_PICK)]]);
+   const double constant = floats[operands[kFusedOperand<Form, OP_CONST_FLOAT>]];
+   pickObjectStep(stacks, vars, member, operands[kFusedOperand<Form, OP_VAR_PICK>]);
+   member.pickField(idents[operands[kFusedOperand<Form, OP_FIELD_PICK>]]);
    fieldReadFloatStep(stacks, member);
    stacks.floatAt(0) = op(stacks.floatAt(0), constant);
 }
@@ -973,7 +974,7 @@ dispatch:
    }
    INTERP_TARGET(FOP_PICK_TEXT_RETURN)
    {
-      vars.pick(words[ip + fusedOperand(FOP_PICK_TEXT_RETURN, OP_VAR_PICK)], false);
+      vars.pick(words[ip + kFusedOperand<FOP_PICK_TEXT_RETURN, OP_VAR_PICK>], false);
       int32_t whole;
       if (numberWanted && !gEvalState.tracing && wholeVariable(gEvalState.selectedVariable, whole))
          RETURN_NUMBER(whole);
@@ -1134,72 +1135,72 @@ dispatch:
 
    // ---- fused instructions: each does exactly what its sequence does ----
    INTERP_TARGET(FOP_PICK_READ_INT)
-      vars.pick(words[ip + fusedOperand(FOP_PICK_READ_INT, OP_VAR_PICK)], false);
-      ip += fusedSkip(FOP_PICK_READ_INT);
+      vars.pick(words[ip + kFusedOperand<FOP_PICK_READ_INT, OP_VAR_PICK>], false);
+      ip += kFusedSkip<FOP_PICK_READ_INT>;
       readIntStep(stacks);
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_PICK_READ_FLOAT)
-      vars.pick(words[ip + fusedOperand(FOP_PICK_READ_FLOAT, OP_VAR_PICK)], false);
-      ip += fusedSkip(FOP_PICK_READ_FLOAT);
+      vars.pick(words[ip + kFusedOperand<FOP_PICK_READ_FLOAT, OP_VAR_PICK>], false);
+      ip += kFusedSkip<FOP_PICK_READ_FLOAT>;
       readFloatStep(stacks);
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_PICK_READ_TEXT)
-      vars.pick(words[ip + fusedOperand(FOP_PICK_READ_TEXT, OP_VAR_PICK)], false);
-      ip += fusedSkip(FOP_PICK_READ_TEXT);
+      vars.pick(words[ip + kFusedOperand<FOP_PICK_READ_TEXT, OP_VAR_PICK>], false);
+      ip += kFusedSkip<FOP_PICK_READ_TEXT>;
       readTextStep();
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_PICK_NEW_READ_INT)
-      vars.pick(words[ip + fusedOperand(FOP_PICK_NEW_READ_INT, OP_VAR_PICK_NEW)], true);
-      ip += fusedSkip(FOP_PICK_NEW_READ_INT);
+      vars.pick(words[ip + kFusedOperand<FOP_PICK_NEW_READ_INT, OP_VAR_PICK_NEW>], true);
+      ip += kFusedSkip<FOP_PICK_NEW_READ_INT>;
       readIntStep(stacks);
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_VAR_VAR_ADD)
       updateByVariable<FOP_VAR_VAR_ADD>(stacks, vars, words + ip, std::plus<>());
-      ip += fusedSkip(FOP_VAR_VAR_ADD);
+      ip += kFusedSkip<FOP_VAR_VAR_ADD>;
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_VAR_VAR_SUB)
       updateByVariable<FOP_VAR_VAR_SUB>(stacks, vars, words + ip, std::minus<>());
-      ip += fusedSkip(FOP_VAR_VAR_SUB);
+      ip += kFusedSkip<FOP_VAR_VAR_SUB>;
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_VAR_VAR_MUL)
       updateByVariable<FOP_VAR_VAR_MUL>(stacks, vars, words + ip, std::multiplies<>());
-      ip += fusedSkip(FOP_VAR_VAR_MUL);
+      ip += kFusedSkip<FOP_VAR_VAR_MUL>;
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_VAR_VAR_DIV)
       updateByVariable<FOP_VAR_VAR_DIV>(stacks, vars, words + ip, std::divides<>());
-      ip += fusedSkip(FOP_VAR_VAR_DIV);
+      ip += kFusedSkip<FOP_VAR_VAR_DIV>;
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_PICK_NEW_READ_FLOAT)
-      vars.pick(words[ip + fusedOperand(FOP_PICK_NEW_READ_FLOAT, OP_VAR_PICK_NEW)], true);
-      ip += fusedSkip(FOP_PICK_NEW_READ_FLOAT);
+      vars.pick(words[ip + kFusedOperand<FOP_PICK_NEW_READ_FLOAT, OP_VAR_PICK_NEW>], true);
+      ip += kFusedSkip<FOP_PICK_NEW_READ_FLOAT>;
       readFloatStep(stacks);
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_CONST_PICK_READ_FLOAT)
-      stacks.pushFloat(floats[words[ip + fusedOperand(FOP_CONST_PICK_READ_FLOAT, OP_CONST_FLOAT)]]);
-      vars.pick(words[ip + fusedOperand(FOP_CONST_PICK_READ_FLOAT, OP_VAR_PICK)], false);
-      ip += fusedSkip(FOP_CONST_PICK_READ_FLOAT);
+      stacks.pushFloat(floats[words[ip + kFusedOperand<FOP_CONST_PICK_READ_FLOAT, OP_CONST_FLOAT>]]);
+      vars.pick(words[ip + kFusedOperand<FOP_CONST_PICK_READ_FLOAT, OP_VAR_PICK>], false);
+      ip += kFusedSkip<FOP_CONST_PICK_READ_FLOAT>;
       readFloatStep(stacks);
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_CONST_PICK_NEW_READ_FLOAT)
-      stacks.pushFloat(floats[words[ip + fusedOperand(FOP_CONST_PICK_NEW_READ_FLOAT, OP_CONST_FLOAT)]]);
-      vars.pick(words[ip + fusedOperand(FOP_CONST_PICK_NEW_READ_FLOAT, OP_VAR_PICK_NEW)], true);
-      ip += fusedSkip(FOP_CONST_PICK_NEW_READ_FLOAT);
+      stacks.pushFloat(floats[words[ip + kFusedOperand<FOP_CONST_PICK_NEW_READ_FLOAT, OP_CONST_FLOAT>]]);
+      vars.pick(words[ip + kFusedOperand<FOP_CONST_PICK_NEW_READ_FLOAT, OP_VAR_PICK_NEW>], true);
+      ip += kFusedSkip<FOP_CONST_PICK_NEW_READ_FLOAT>;
       readFloatStep(stacks);
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_WRITE_INT_POP)
       writeIntStep(stacks);
       --stacks.intTop;
-      ip += fusedSkip(FOP_WRITE_INT_POP);
+      ip += kFusedSkip<FOP_WRITE_INT_POP>;
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_WRITE_FLOAT_POP)
       writeFloatStep(stacks);
       --stacks.floatTop;
-      ip += fusedSkip(FOP_WRITE_FLOAT_POP);
+      ip += kFusedSkip<FOP_WRITE_FLOAT_POP>;
       NEXT_INSTRUCTION;
    // The arithmetic forms written back share their end: they have one length.
-   static_assert(fusedSkip(FOP_ADD_WRITE_POP) == fusedSkip(FOP_SUB_WRITE_POP) &&
-                 fusedSkip(FOP_ADD_WRITE_POP) == fusedSkip(FOP_MUL_WRITE_POP) &&
-                 fusedSkip(FOP_ADD_WRITE_POP) == fusedSkip(FOP_DIV_WRITE_POP));
+   static_assert(kFusedSkip<FOP_ADD_WRITE_POP> == kFusedSkip<FOP_SUB_WRITE_POP> &&
+                 kFusedSkip<FOP_ADD_WRITE_POP> == kFusedSkip<FOP_MUL_WRITE_POP> &&
+                 kFusedSkip<FOP_ADD_WRITE_POP> == kFusedSkip<FOP_DIV_WRITE_POP>);
    INTERP_TARGET(FOP_ADD_WRITE_POP)
       stacks.floatAt(1) = stacks.floatAt(0) + stacks.floatAt(1);
       goto writeFloatPop;
@@ -1215,7 +1216,7 @@ dispatch:
       --stacks.floatTop;
       writeFloatStep(stacks);
       --stacks.floatTop;
-      ip += fusedSkip(FOP_ADD_WRITE_POP);
+      ip += kFusedSkip<FOP_ADD_WRITE_POP>;
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_EQ_JUMP)
       JUMP_ON_RESULT(FOP_EQ_JUMP, stacks.popFloatsCompared(std::equal_to<>()));
@@ -1230,58 +1231,58 @@ dispatch:
    INTERP_TARGET(FOP_NE_JUMP)
       JUMP_ON_RESULT(FOP_NE_JUMP, stacks.popFloatsCompared(std::not_equal_to<>()));
    INTERP_TARGET(FOP_PICK_OBJECT)
-      pickObjectStep(stacks, vars, member, words[ip + fusedOperand(FOP_PICK_OBJECT, OP_VAR_PICK)]);
-      ip += fusedSkip(FOP_PICK_OBJECT);
+      pickObjectStep(stacks, vars, member, words[ip + kFusedOperand<FOP_PICK_OBJECT, OP_VAR_PICK>]);
+      ip += kFusedSkip<FOP_PICK_OBJECT>;
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_OBJECT_FIELD_READ_INT)
-      pickObjectStep(stacks, vars, member, words[ip + fusedOperand(FOP_OBJECT_FIELD_READ_INT, OP_VAR_PICK)]);
-      member.pickField(idents[words[ip + fusedOperand(FOP_OBJECT_FIELD_READ_INT, OP_FIELD_PICK)]]);
-      ip += fusedSkip(FOP_OBJECT_FIELD_READ_INT);
+      pickObjectStep(stacks, vars, member, words[ip + kFusedOperand<FOP_OBJECT_FIELD_READ_INT, OP_VAR_PICK>]);
+      member.pickField(idents[words[ip + kFusedOperand<FOP_OBJECT_FIELD_READ_INT, OP_FIELD_PICK>]]);
+      ip += kFusedSkip<FOP_OBJECT_FIELD_READ_INT>;
       fieldReadIntStep(stacks, member);
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_OBJECT_FIELD_READ_FLOAT)
-      pickObjectStep(stacks, vars, member, words[ip + fusedOperand(FOP_OBJECT_FIELD_READ_FLOAT, OP_VAR_PICK)]);
-      member.pickField(idents[words[ip + fusedOperand(FOP_OBJECT_FIELD_READ_FLOAT, OP_FIELD_PICK)]]);
-      ip += fusedSkip(FOP_OBJECT_FIELD_READ_FLOAT);
+      pickObjectStep(stacks, vars, member, words[ip + kFusedOperand<FOP_OBJECT_FIELD_READ_FLOAT, OP_VAR_PICK>]);
+      member.pickField(idents[words[ip + kFusedOperand<FOP_OBJECT_FIELD_READ_FLOAT, OP_FIELD_PICK>]]);
+      ip += kFusedSkip<FOP_OBJECT_FIELD_READ_FLOAT>;
       fieldReadFloatStep(stacks, member);
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_OBJECT_FIELD_READ_TEXT)
-      pickObjectStep(stacks, vars, member, words[ip + fusedOperand(FOP_OBJECT_FIELD_READ_TEXT, OP_VAR_PICK)]);
-      member.pickField(idents[words[ip + fusedOperand(FOP_OBJECT_FIELD_READ_TEXT, OP_FIELD_PICK)]]);
-      ip += fusedSkip(FOP_OBJECT_FIELD_READ_TEXT);
+      pickObjectStep(stacks, vars, member, words[ip + kFusedOperand<FOP_OBJECT_FIELD_READ_TEXT, OP_VAR_PICK>]);
+      member.pickField(idents[words[ip + kFusedOperand<FOP_OBJECT_FIELD_READ_TEXT, OP_FIELD_PICK>]]);
+      ip += kFusedSkip<FOP_OBJECT_FIELD_READ_TEXT>;
       fieldReadTextStep(stacks, member);
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_VAR_CONST_EXPR_ADD)
       variableWithConstant<FOP_VAR_CONST_EXPR_ADD>(stacks, vars, words + ip, floats, std::plus<>());
-      ip += fusedSkip(FOP_VAR_CONST_EXPR_ADD);
+      ip += kFusedSkip<FOP_VAR_CONST_EXPR_ADD>;
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_VAR_CONST_EXPR_SUB)
       variableWithConstant<FOP_VAR_CONST_EXPR_SUB>(stacks, vars, words + ip, floats, std::minus<>());
-      ip += fusedSkip(FOP_VAR_CONST_EXPR_SUB);
+      ip += kFusedSkip<FOP_VAR_CONST_EXPR_SUB>;
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_VAR_CONST_EXPR_MUL)
       variableWithConstant<FOP_VAR_CONST_EXPR_MUL>(stacks, vars, words + ip, floats, std::multiplies<>());
-      ip += fusedSkip(FOP_VAR_CONST_EXPR_MUL);
+      ip += kFusedSkip<FOP_VAR_CONST_EXPR_MUL>;
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_VAR_CONST_EXPR_DIV)
       variableWithConstant<FOP_VAR_CONST_EXPR_DIV>(stacks, vars, words + ip, floats, std::divides<>());
-      ip += fusedSkip(FOP_VAR_CONST_EXPR_DIV);
+      ip += kFusedSkip<FOP_VAR_CONST_EXPR_DIV>;
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_OBJECT_FIELD_CONST_ADD)
       objectFieldWithConstant<FOP_OBJECT_FIELD_CONST_ADD>(stacks, vars, member, words + ip, floats, idents, std::plus<>());
-      ip += fusedSkip(FOP_OBJECT_FIELD_CONST_ADD);
+      ip += kFusedSkip<FOP_OBJECT_FIELD_CONST_ADD>;
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_OBJECT_FIELD_CONST_SUB)
       objectFieldWithConstant<FOP_OBJECT_FIELD_CONST_SUB>(stacks, vars, member, words + ip, floats, idents, std::minus<>());
-      ip += fusedSkip(FOP_OBJECT_FIELD_CONST_SUB);
+      ip += kFusedSkip<FOP_OBJECT_FIELD_CONST_SUB>;
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_OBJECT_FIELD_CONST_MUL)
       objectFieldWithConstant<FOP_OBJECT_FIELD_CONST_MUL>(stacks, vars, member, words + ip, floats, idents, std::multiplies<>());
-      ip += fusedSkip(FOP_OBJECT_FIELD_CONST_MUL);
+      ip += kFusedSkip<FOP_OBJECT_FIELD_CONST_MUL>;
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_OBJECT_FIELD_CONST_DIV)
       objectFieldWithConstant<FOP_OBJECT_FIELD_CONST_DIV>(stacks, vars, member, words + ip, floats, idents, std::divides<>());
-      ip += fusedSkip(FOP_OBJECT_FIELD_CONST_DIV);
+      ip += kFusedSkip<FOP_OBJECT_FIELD_CONST_DIV>;
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_FLOAT_OBJECT_FIELD_STORE_UNREAD)
    {
@@ -1289,15 +1290,15 @@ dispatch:
       // number takes the number, and an empty text stands in for the
       // value's as the current text.
       constexpr uint32_t kForm = FOP_FLOAT_OBJECT_FIELD_STORE_UNREAD;
-      vars.pick(words[ip + fusedOperand(kForm, OP_VAR_PICK)], false);
+      vars.pick(words[ip + kFusedOperand<kForm, OP_VAR_PICK>], false);
       uint32_t id;
       if (heldObjectId(gEvalState.selectedVariable, id))
       {
          const double value = stacks.popFloat();
          stacks.sync();
          member.object = gObjectHooks ? gObjectHooks->lookupObjectById(id) : nullptr;
-         member.pickField(idents[words[ip + fusedOperand(kForm, OP_FIELD_PICK)]]);
-         ip += fusedSkip(kForm);
+         member.pickField(idents[words[ip + kFusedOperand<kForm, OP_FIELD_PICK>]]);
+         ip += kFusedSkip<kForm>;
          char* text = gStringStack.textSpace(1);
          text[0] = 0;
          gStringStack.setTextLength(0);
@@ -1315,7 +1316,7 @@ dispatch:
          // An object id held as a number writes no text (see
          // pickObjectStep), so keeping the value's text and joining
          // it back would change nothing.
-         vars.pick(words[ip + fusedOperand(FOP_FLOAT_OBJECT_FIELD_STORE, OP_VAR_PICK)], false);
+         vars.pick(words[ip + kFusedOperand<FOP_FLOAT_OBJECT_FIELD_STORE, OP_VAR_PICK>], false);
          stacks.sync();
          uint32_t id;
          if (heldObjectId(gEvalState.selectedVariable, id))
@@ -1329,28 +1330,28 @@ dispatch:
             gStringStack.joinTextTerminated();
          }
       }
-      member.pickField(idents[words[ip + fusedOperand(FOP_FLOAT_OBJECT_FIELD_STORE, OP_FIELD_PICK)]]);
-      ip += fusedSkip(FOP_FLOAT_OBJECT_FIELD_STORE);
+      member.pickField(idents[words[ip + kFusedOperand<FOP_FLOAT_OBJECT_FIELD_STORE, OP_FIELD_PICK>]]);
+      ip += kFusedSkip<FOP_FLOAT_OBJECT_FIELD_STORE>;
       fieldWriteTextStep(stacks, member);
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_FIELD_READ_INT)
-      member.pickField(idents[words[ip + fusedOperand(FOP_FIELD_READ_INT, OP_FIELD_PICK)]]);
-      ip += fusedSkip(FOP_FIELD_READ_INT);
+      member.pickField(idents[words[ip + kFusedOperand<FOP_FIELD_READ_INT, OP_FIELD_PICK>]]);
+      ip += kFusedSkip<FOP_FIELD_READ_INT>;
       fieldReadIntStep(stacks, member);
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_FIELD_READ_FLOAT)
-      member.pickField(idents[words[ip + fusedOperand(FOP_FIELD_READ_FLOAT, OP_FIELD_PICK)]]);
-      ip += fusedSkip(FOP_FIELD_READ_FLOAT);
+      member.pickField(idents[words[ip + kFusedOperand<FOP_FIELD_READ_FLOAT, OP_FIELD_PICK>]]);
+      ip += kFusedSkip<FOP_FIELD_READ_FLOAT>;
       fieldReadFloatStep(stacks, member);
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_FIELD_READ_TEXT)
-      member.pickField(idents[words[ip + fusedOperand(FOP_FIELD_READ_TEXT, OP_FIELD_PICK)]]);
-      ip += fusedSkip(FOP_FIELD_READ_TEXT);
+      member.pickField(idents[words[ip + kFusedOperand<FOP_FIELD_READ_TEXT, OP_FIELD_PICK>]]);
+      ip += kFusedSkip<FOP_FIELD_READ_TEXT>;
       fieldReadTextStep(stacks, member);
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_FIELD_STORE_KEPT)
-      member.pickField(idents[words[ip + fusedOperand(FOP_FIELD_STORE_KEPT, OP_FIELD_PICK)]]);
-      ip += fusedSkip(FOP_FIELD_STORE_KEPT);
+      member.pickField(idents[words[ip + kFusedOperand<FOP_FIELD_STORE_KEPT, OP_FIELD_PICK>]]);
+      ip += kFusedSkip<FOP_FIELD_STORE_KEPT>;
       gStringStack.joinTextTerminated();
       fieldWriteTextStep(stacks, member);
       NEXT_INSTRUCTION;
@@ -1366,12 +1367,12 @@ dispatch:
          setOtherFloatText(value);
          gStringStack.pushArgument();
       }
-      ip += fusedSkip(FOP_FLOAT_ARG);
+      ip += kFusedSkip<FOP_FLOAT_ARG>;
       NEXT_INSTRUCTION;
    }
    INTERP_TARGET(FOP_INT_ARG)
       gStringStack.pushIntArgument(static_cast<int32_t>(stacks.popInt()));
-      ip += fusedSkip(FOP_INT_ARG);
+      ip += kFusedSkip<FOP_INT_ARG>;
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_VAR_CONST_EQ_JUMP)
       JUMP_ON_RESULT(FOP_VAR_CONST_EQ_JUMP, (variableAgainstConstant<FOP_VAR_CONST_EQ_JUMP, 1>(vars, words + ip, floats, std::equal_to<>())));
@@ -1387,19 +1388,19 @@ dispatch:
       JUMP_ON_RESULT(FOP_VAR_CONST_NE_JUMP, (variableAgainstConstant<FOP_VAR_CONST_NE_JUMP, 1>(vars, words + ip, floats, std::not_equal_to<>())));
    INTERP_TARGET(FOP_VAR_CONST_ADD)
       updateByConstant<FOP_VAR_CONST_ADD>(stacks, vars, words + ip, floats, std::plus<>());
-      ip += fusedSkip(FOP_VAR_CONST_ADD);
+      ip += kFusedSkip<FOP_VAR_CONST_ADD>;
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_VAR_CONST_SUB)
       updateByConstant<FOP_VAR_CONST_SUB>(stacks, vars, words + ip, floats, std::minus<>());
-      ip += fusedSkip(FOP_VAR_CONST_SUB);
+      ip += kFusedSkip<FOP_VAR_CONST_SUB>;
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_VAR_CONST_MUL)
       updateByConstant<FOP_VAR_CONST_MUL>(stacks, vars, words + ip, floats, std::multiplies<>());
-      ip += fusedSkip(FOP_VAR_CONST_MUL);
+      ip += kFusedSkip<FOP_VAR_CONST_MUL>;
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_VAR_CONST_DIV)
       updateByConstant<FOP_VAR_CONST_DIV>(stacks, vars, words + ip, floats, std::divides<>());
-      ip += fusedSkip(FOP_VAR_CONST_DIV);
+      ip += kFusedSkip<FOP_VAR_CONST_DIV>;
       NEXT_INSTRUCTION;
    INTERP_TARGET(FOP_VAR_CONST_ADD_EQ_JUMP)
       JUMP_ON_RESULT(FOP_VAR_CONST_ADD_EQ_JUMP, (updateAndTestCounter<FOP_VAR_CONST_ADD_EQ_JUMP>(stacks, vars, words + ip, floats, std::plus<>(),

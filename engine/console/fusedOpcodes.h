@@ -8,7 +8,7 @@
 //
 // Each fused instruction is declared once below by the sequence it replaces.
 // The matcher (instructionFusion.cpp) and the handlers' operand offsets
-// (fusedOperand, fusedOpcodeWord, fusedLength) are derived from that
+// (kFusedOperand, kFusedOpcodeWord, fusedLength) are derived from that
 // sequence, so a change to a form moves both.
 #include <array>
 #include <cstdint>
@@ -199,13 +199,17 @@ constexpr uint32_t instructionWord(uint32_t fused, uint32_t element, uint32_t nt
 } // namespace FusedDetail
 
 // Handlers run with ip on the word after the fused opcode; these give the
-// offsets from there. Used with constant arguments they are constants.
+// offsets from there. They are computed while compiling: a form without the
+// asked instruction does not compile. (Variable templates rather than
+// consteval functions, which some compilers refuse to call with a template's
+// parameters.)
 
-/// Offset of the first operand of the `nth` instruction `element` of a
-/// fused instruction's sequence.
-consteval uint32_t fusedOperand(uint32_t fused, uint32_t element, uint32_t nth = 1)
+namespace FusedDetail
 {
-   const uint32_t at = FusedDetail::instructionWord(fused, element, nth);
+/// Offset of the first operand of the `nth` instruction `element`.
+constexpr uint32_t operandWord(uint32_t fused, uint32_t element, uint32_t nth)
+{
+   const uint32_t at = instructionWord(fused, element, nth);
    if (at >= fusedLength(fused) || fusedElementSize(element) < 2)
       throw "no such operand in the fused sequence";
    return at;
@@ -213,17 +217,28 @@ consteval uint32_t fusedOperand(uint32_t fused, uint32_t element, uint32_t nth =
 
 /// Offset of the opcode word of the `nth` instruction `element` (never the
 /// first: that word holds the fused opcode).
-consteval uint32_t fusedOpcodeWord(uint32_t fused, uint32_t element, uint32_t nth = 1)
+constexpr uint32_t opcodeWord(uint32_t fused, uint32_t element, uint32_t nth)
 {
-   const uint32_t at = FusedDetail::instructionWord(fused, element, nth);
+   const uint32_t at = instructionWord(fused, element, nth);
    if (at == 0 || at >= fusedLength(fused))
       throw "no such instruction in the fused sequence";
    return at - 1;
 }
+} // namespace FusedDetail
+
+/// Offset of the first operand of the `Nth` instruction `Element` of fused
+/// instruction `Fused`'s sequence.
+template <uint32_t Fused, uint32_t Element, uint32_t Nth = 1>
+inline constexpr uint32_t kFusedOperand = FusedDetail::operandWord(Fused, Element, Nth);
+
+/// Offset of the opcode word of the `Nth` instruction `Element`.
+template <uint32_t Fused, uint32_t Element, uint32_t Nth = 1>
+inline constexpr uint32_t kFusedOpcodeWord = FusedDetail::opcodeWord(Fused, Element, Nth);
 
 /// How far ip moves past the fused instruction's operands to the next
 /// instruction after its sequence.
-consteval uint32_t fusedSkip(uint32_t fused) { return fusedLength(fused) - 1; }
+template <uint32_t Fused>
+inline constexpr uint32_t kFusedSkip = fusedLength(Fused) - 1;
 
 /// Forms that apply only where no instruction reads the current text after
 /// the sequence before another text replaces it.
