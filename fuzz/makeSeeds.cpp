@@ -280,8 +280,8 @@ void makeJournalSeeds()
    address.ip = {127, 0, 0, 1};
    address.port = 28000;
    const std::vector<Event> events = {
-      InputEventRecord{0, 1.0f, InputDevice::Keyboard, InputObject::Key, 'a', 30, InputAction::Make, 0},
-      InputEventRecord{0, -120.0f, InputDevice::Mouse, InputObject::ZAxis, 0, 0, InputAction::Move,
+      InputEventRecord{0, 1.0f, InputDeviceType::Keyboard, InputObject::Key, 'a', 30, InputAction::Make, 0},
+      InputEventRecord{0, -120.0f, InputDeviceType::Mouse, InputObject::ZAxis, 0, 0, InputAction::Move,
                        InputModifier::LCtrl},
       MouseMoveRecord{-5, 600, InputModifier::LShift},
       PacketReceiveRecord{address, {1, 2, 3, 4}},
@@ -312,19 +312,19 @@ void makeJournalSeeds()
                 "function onFuzzKey(%v) { FuzzMap.unbind(keyboard, a); FuzzMap.bind(keyboard, c, onFuzzKey);"
                 " FuzzMap.pop(); }\nfunction onFuzzHat(%v) { FuzzMap.delete(); }\n");
    auto key = [](uint8_t action, uint16_t code, uint8_t modifier) {
-      return InputEventRecord{0, action == InputAction::Make ? 1.0f : 0.0f, InputDevice::Keyboard,
+      return InputEventRecord{0, action == InputAction::Make ? 1.0f : 0.0f, InputDeviceType::Keyboard,
                               InputObject::Key, 0, code, action, modifier};
    };
    const std::vector<InputEventRecord> presses = {
       key(InputAction::Make, 0x21, 0), key(InputAction::Break, 0x21, 0),
       key(InputAction::Make, 0x38, InputModifier::RCtrl), key(InputAction::Break, 0x38, 0),
       key(InputAction::Make, 0x57, InputModifier::LShift | InputModifier::RAlt), key(InputAction::Break, 0x57, 0),
-      InputEventRecord{0, 0.05f, InputDevice::Joystick, InputObject::XAxis, 0, 0, InputAction::Move, 0},
-      InputEventRecord{0, 0.7f, InputDevice::Joystick, InputObject::YAxis, 0, 0, InputAction::Move, 0},
-      InputEventRecord{0, 1.0f, InputDevice::Joystick, InputObject::Pov, 0, 518, InputAction::Make, 0},
-      InputEventRecord{0, 0.0f, InputDevice::Joystick, InputObject::Pov, 0, 518, InputAction::Break, 0},
-      InputEventRecord{0, 1.0f, InputDevice::Mouse, InputObject::Button, 0, 256, InputAction::Make, 0},
-      InputEventRecord{0, 0.0f, InputDevice::Mouse, InputObject::Button, 0, 256, InputAction::Break, 0},
+      InputEventRecord{0, 0.05f, InputDeviceType::Joystick, InputObject::XAxis, 0, 0, InputAction::Move, 0},
+      InputEventRecord{0, 0.7f, InputDeviceType::Joystick, InputObject::YAxis, 0, 0, InputAction::Move, 0},
+      InputEventRecord{0, 1.0f, InputDeviceType::Joystick, InputObject::Pov, 0, 518, InputAction::Make, 0},
+      InputEventRecord{0, 0.0f, InputDeviceType::Joystick, InputObject::Pov, 0, 518, InputAction::Break, 0},
+      InputEventRecord{0, 1.0f, InputDeviceType::Mouse, InputObject::Button, 0, 256, InputAction::Make, 0},
+      InputEventRecord{0, 0.0f, InputDeviceType::Mouse, InputObject::Button, 0, 256, InputAction::Break, 0},
    };
    for (const InputEventRecord& event : presses)
       append(input, event);

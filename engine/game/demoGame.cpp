@@ -27,6 +27,7 @@
 #include "dgl/gFont.h"
 #include "dgl/gTexManager.h"
 #include "platform/event.h"
+#include "platform/input.h"
 #include "platform/platform.h"
 #include "platform/platformAssert.h"
 #include "platform/platformFile.h"
@@ -168,10 +169,18 @@ bool DemoGame::initLibraries()
    platformStart();
    Video::setActivationHooks(
       [](bool suppressRendering) {
+         if (Platform::inputIsActive())
+            Platform::deactivateInput();
+         if (Platform::inputIsEnabled())
+            Platform::disableInput();
          if (suppressRendering)
             static_cast<DemoGame*>(GameInterface::get())->renderEnabled = false;
       },
       [] {
+         if (!Platform::inputIsEnabled())
+            Platform::enableInput();
+         if (!Platform::inputIsActive())
+            Platform::reactivateInput();
          static_cast<DemoGame*>(GameInterface::get())->renderEnabled = true;
          return true;
       });

@@ -46,13 +46,13 @@ constexpr size_t MaxEvent = 3076;
 } // namespace EventSizes
 
 // ---- input event constants --------------------------------------------------
-namespace InputDevice
+namespace InputDeviceType
 {
 constexpr uint16_t Unknown = 0;
 constexpr uint16_t Mouse = 1;
 constexpr uint16_t Keyboard = 2;
 constexpr uint16_t Joystick = 3;
-} // namespace InputDevice
+} // namespace InputDeviceType
 
 namespace InputObject
 {
@@ -114,7 +114,7 @@ struct InputEventRecord
 {
    uint32_t deviceInstance = 0; // 0 for the system keyboard and mouse
    float value = 0.0f; // 1 press, 0 release, the movement of an axis
-   uint16_t deviceType = InputDevice::Unknown;
+   uint16_t deviceType = InputDeviceType::Unknown;
    uint16_t objectType = 0;
    uint16_t character = 0; // character produced by a key, else 0
    uint16_t objectInstance = 0; // key code or button code

@@ -7,7 +7,7 @@ namespace InputEvents
 InputEventRecord mouseButton(uint16_t buttonCode, bool pressed, uint8_t modifiers)
 {
    InputEventRecord event;
-   event.deviceType = InputDevice::Mouse;
+   event.deviceType = InputDeviceType::Mouse;
    event.objectType = InputObject::Button;
    event.objectInstance = buttonCode;
    event.action = pressed ? InputAction::Make : InputAction::Break;
@@ -19,7 +19,7 @@ InputEventRecord mouseButton(uint16_t buttonCode, bool pressed, uint8_t modifier
 InputEventRecord mouseAxis(uint16_t axisObject, float delta, uint8_t modifiers)
 {
    InputEventRecord event;
-   event.deviceType = InputDevice::Mouse;
+   event.deviceType = InputDeviceType::Mouse;
    event.objectType = axisObject;
    event.action = InputAction::Move;
    event.value = delta;

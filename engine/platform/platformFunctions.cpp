@@ -4,16 +4,19 @@
 #include "console/console.h"
 #include "console/consoleBinding.h"
 #include "core/strConvert.h"
+#include "platform/input.h"
 #include "platform/platform.h"
 
 void platformStart()
 {
    Con::setVar("$platform", "windows");
    Platform::startBackend();
+   Platform::startInput();
 }
 
 void platformShutdown()
 {
+   Platform::shutdownInput();
    Platform::stopBackend();
 }
 

@@ -108,9 +108,9 @@ struct DeviceName
    uint32_t type;
 };
 constexpr DeviceName kDeviceNames[] = {
-   {"keyboard", InputDevice::Keyboard},
-   {"mouse", InputDevice::Mouse},
-   {"joystick", InputDevice::Joystick},
+   {"keyboard", InputDeviceType::Keyboard},
+   {"mouse", InputDeviceType::Mouse},
+   {"joystick", InputDeviceType::Joystick},
 };
 
 /// Characters a descriptor or an input map file may hold as themselves;
@@ -189,7 +189,7 @@ float moveValue(const ValueShape& shape, float v, uint32_t deviceType)
       v = -v;
    if (shape.flags & ActionMap::HasScale)
       v *= shape.scale;
-   if (deviceType != InputDevice::Mouse && inDeadZone(shape, v))
+   if (deviceType != InputDeviceType::Mouse && inDeadZone(shape, v))
       return 0.0f;
    return v;
 }
@@ -317,9 +317,9 @@ std::string ActionMap::getDeviceName(uint32_t deviceType, uint32_t deviceInstanc
 {
    switch (deviceType)
    {
-   case InputDevice::Keyboard: return "keyboard";
-   case InputDevice::Mouse: return StrConvert::formatString("mouse%u", deviceInstance);
-   case InputDevice::Joystick: return StrConvert::formatString("joystick%u", deviceInstance);
+   case InputDeviceType::Keyboard: return "keyboard";
+   case InputDeviceType::Mouse: return StrConvert::formatString("mouse%u", deviceInstance);
+   case InputDeviceType::Joystick: return StrConvert::formatString("joystick%u", deviceInstance);
    default: return "";
    }
 }

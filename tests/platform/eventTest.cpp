@@ -28,7 +28,7 @@ std::vector<Fixture> fixtures()
 {
    return {
       {"input",
-         Event(InputEventRecord{1, 1.0f, InputDevice::Keyboard, InputObject::Key, 'a', 0x72, InputAction::Make, 0x08}),
+         Event(InputEventRecord{1, 1.0f, InputDeviceType::Keyboard, InputObject::Key, 'a', 0x72, InputAction::Make, 0x08}),
          {0x00, 0x00, 0x18, 0x00, // type 0, size 24
             0x01, 0x00, 0x00, 0x00, // device instance
             0x00, 0x00, 0x80, 0x3F, // 1.0f

@@ -16,7 +16,7 @@ TEST(InputEvents, WheelMovesSmallerThanANotchAreDropped)
       ASSERT_EQ(e.has_value(), c.event);
       if (!e)
          continue;
-      EXPECT_EQ(e->deviceType, InputDevice::Mouse);
+      EXPECT_EQ(e->deviceType, InputDeviceType::Mouse);
       EXPECT_EQ(e->objectType, InputObject::ZAxis);
       EXPECT_EQ(e->objectInstance, 0);
       EXPECT_EQ(e->action, InputAction::Move);
@@ -28,7 +28,7 @@ TEST(InputEvents, WheelMovesSmallerThanANotchAreDropped)
 TEST(InputEvents, ButtonsPressWithOneAndReleaseWithZero)
 {
    InputEventRecord down = InputEvents::mouseButton(MouseButton::Right, true, InputModifier::RShift);
-   EXPECT_EQ(down.deviceType, InputDevice::Mouse);
+   EXPECT_EQ(down.deviceType, InputDeviceType::Mouse);
    EXPECT_EQ(down.objectType, InputObject::Button);
    EXPECT_EQ(down.objectInstance, 257);
    EXPECT_EQ(down.action, InputAction::Make);

@@ -55,7 +55,7 @@ TEST(SdlKeyboard, ModifierKeysTrackTheirSideAndCarryNoModifierThemselves)
    {
       SCOPED_TRACE(s.name);
       InputEventRecord e = keyboard.translate(s.input);
-      EXPECT_EQ(e.deviceType, InputDevice::Keyboard);
+      EXPECT_EQ(e.deviceType, InputDeviceType::Keyboard);
       EXPECT_EQ(e.objectType, InputObject::Key);
       EXPECT_EQ(e.deviceInstance, 0u);
       EXPECT_EQ(e.objectInstance, s.code);

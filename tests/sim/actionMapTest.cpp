@@ -205,7 +205,7 @@ protected:
    static InputEventRecord key(uint8_t action, uint16_t code, uint8_t modifiers = 0)
    {
       InputEventRecord event;
-      event.deviceType = InputDevice::Keyboard;
+      event.deviceType = InputDeviceType::Keyboard;
       event.objectType = InputObject::Key;
       event.objectInstance = code;
       event.action = action;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/consoleLog.h"
+#include "core/windows1252.h"
 #include "platform/platformFont.h"
 
 namespace
@@ -98,18 +99,6 @@ bool findFaceFile(std::string_view faceName, std::string& file, int& index)
    FcPatternDestroy(match);
    return found;
 }
-
-/// The single-byte ANSI (Windows-1252) code page.
-uint32_t ansiToUnicode(uint8_t code)
-{
-   static constexpr std::array<uint16_t, 32> kHigh{
-      0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-   if (code >= 0x80 && code < 0xA0)
-      return kHigh[code - 0x80];
-   return code;
-}
 } // namespace
 
 std::optional<uint32_t> platformRasterizeFont(std::string_view faceName, uint32_t size, const RasterGlyphSink& glyph)
@@ -139,7 +128,7 @@ std::optional<uint32_t> platformRasterizeFont(std::string_view faceName, uint32_
    bool anyOutline = false;
    for (uint32_t code = 32; code <= 255; ++code)
    {
-      uint32_t unicode = ansiToUnicode(uint8_t(code));
+      uint32_t unicode = Windows1252::toUnicode(uint8_t(code));
       FT_UInt glyphIndex = unicode ? FT_Get_Char_Index(face, unicode) : 0;
       if (glyphIndex == 0 || FT_Load_Glyph(face, glyphIndex, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) != 0)
          continue;

@@ -1,5 +1,7 @@
 #include "platform/sdl/sdlKeyboard.h"
 
+#include "core/windows1252.h"
+#include "platform/keyCharacters.h"
 #include "platform/keyCodes.h"
 
 namespace
@@ -235,7 +237,7 @@ uint16_t SdlKeyboard::characterFor(SDL_Scancode scancode, SDL_Keycode keycode, u
 InputEventRecord SdlKeyboard::translate(const KeyInput& key)
 {
    InputEventRecord event;
-   event.deviceType = InputDevice::Keyboard;
+   event.deviceType = InputDeviceType::Keyboard;
    event.deviceInstance = 0;
    event.objectType = InputObject::Key;
    event.objectInstance = keyCodeFor(key.scancode, key.keycode, key.numLock);
@@ -261,4 +263,67 @@ InputEventRecord SdlKeyboard::translate(const KeyInput& key)
       event.action = key.repeat ? InputAction::Repeat : InputAction::Make;
    event.value = key.pressed ? 1.0f : 0.0f;
    return event;
+}
+
+bool SdlKeyboard::translateKeyEvent(InputEventRecord& event, SDL_Scancode scancode)
+{
+   bool pressed = event.action == InputAction::Make;
+   if (scancode >= 0 && scancode < SDL_NUM_SCANCODES)
+      mKeyDown[scancode] = pressed;
+   bool modifierKey = false;
+   if (uint8_t bit = modifierBitFor(event.objectInstance))
+   {
+      if (pressed)
+         mModifiers |= bit;
+      else
+         mModifiers &= static_cast<uint8_t>(~bit);
+      event.modifier = 0;
+      modifierKey = true;
+   }
+   else
+      event.modifier = mModifiers;
+
+   int mode = Platform::KeyLower;
+   if (event.modifier & InputModifier::Shift)
+      mode = Platform::KeyUpper;
+   else if (event.modifier & (InputModifier::Ctrl | InputModifier::Alt))
+      mode = Platform::KeyAlternate;
+   event.character = Platform::keyToChar(event.objectInstance, mode);
+   return modifierKey;
+}
+
+bool SdlKeyboard::isKeyDown(SDL_Scancode scancode) const
+{
+   return scancode >= 0 && scancode < SDL_NUM_SCANCODES && mKeyDown[scancode];
+}
+
+void SdlKeyboard::installCharacterTable()
+{
+   Platform::resetKeyCharacters();
+   // Without a window system SDL knows no layout.
+   if (!SDL_WasInit(SDL_INIT_VIDEO))
+      return;
+   for (uint16_t code = Platform::kFirstCharacterKey; code <= Platform::kLastCharacterKey; ++code)
+      Platform::setKeyCharacters(code, 0, 0, 0);
+   std::array<bool, Platform::kLastCharacterKey + 1> filled{};
+   for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc)
+   {
+      auto scancode = static_cast<SDL_Scancode>(sc);
+      // The numeric pad's keys type no character in the table, so that
+      // "minus" and "/" name one key each.
+      if (scancode >= SDL_SCANCODE_KP_DIVIDE && scancode <= SDL_SCANCODE_KP_PERIOD)
+         continue;
+      SDL_Keycode keycode = SDL_GetKeyFromScancode(scancode);
+      if (keycode == SDLK_UNKNOWN || (keycode < ' ' && keycode != SDLK_ESCAPE) || keycode == SDLK_DELETE)
+         continue;
+      uint16_t code = keyCodeFor(scancode, keycode, true);
+      if (code < Platform::kFirstCharacterKey || code > Platform::kLastCharacterKey || filled[code])
+         continue;
+      uint8_t lower = Windows1252::fromUnicode(characterFor(scancode, keycode, 0, false, true));
+      uint8_t upper = Windows1252::fromUnicode(characterFor(scancode, keycode, InputModifier::LShift, false, true));
+      if (!lower)
+         continue;
+      filled[code] = true;
+      Platform::setKeyCharacters(code, lower, upper, 0);
+   }
 }

@@ -7,10 +7,12 @@
 #include "console/consoleLog.h"
 #include "platform/event.h"
 #include "platform/eventSink.h"
+#include "platform/input.h"
 #include "platform/inputEvents.h"
 #include "platform/posix/posixProcess.h"
 #include "platform/posix/terminalConsole.h"
 #include "platform/systemMixer.h"
+#include "platform/sdl/sdlInputManager.h"
 #include "platform/sdl/sdlPlatformState.h"
 #include "platform/zaEventList.h"
 
@@ -167,15 +169,19 @@ void onActivate(SdlPlatformState& s, bool active, bool minimized)
       if (gDisplayReactivate)
          gDisplayReactivate();
       refreshWindow();
+      Platform::activateInput();
       SdlWindow::applyMouseLock();
       return;
    }
-   // Buttons still held when focus goes will never see their release.
-   for (size_t i = 0; i < s.buttonPressed.size(); i++)
-      if (s.buttonPressed[i])
-         releaseButton(s, i);
+   // Buttons still held when focus goes will never see their release (an
+   // acquired mouse reports its buttons itself).
+   if (!s.mouseAcquired)
+      for (size_t i = 0; i < s.buttonPressed.size(); i++)
+         if (s.buttonPressed[i])
+            releaseButton(s, i);
    if (gDisplayDeactivate)
       gDisplayDeactivate();
+   Platform::deactivateInput();
    SdlWindow::applyMouseLock();
 }
 
@@ -228,6 +234,9 @@ bool dispatch(SdlPlatformState& s, const SDL_Event& e)
 {
    if (isInputEvent(e.type))
       s.lastInputTime = realMilliseconds();
+   // Acquired devices take their events before the window path.
+   if (SdlInputManager* input = SdlInputManager::current(); input && input->handleEvent(s, e))
+      return true;
    switch (e.type)
    {
    case SDL_QUIT:
@@ -320,6 +329,7 @@ void startBackend()
 
    s.buttonPressed = {};
    s.keyboard.setModifiers(0);
+   s.keyboard.clearKeyStates();
    s.lastInputTime = realMilliseconds();
    Platform::getDesktopMode();
    s.platformStarted = true;
@@ -366,6 +376,8 @@ void process()
       if (!dispatch(s, e))
          break;
    backgroundThrottle(s);
+   if (SdlInputManager* input = SdlInputManager::current())
+      input->process();
 }
 
 void postQuit()

@@ -24,6 +24,7 @@ struct SdlPlatformState
 
    bool windowActive = false;
    bool mouseLocked = false;
+   bool mouseAcquired = false; // mouse0 acquired: relative mode, device events
    bool cursorLockEnabled = false;
    std::array<int, 4> lockRect{-1, -1, -1, -1}; // x1, y1, x2, y2, client coordinates
    int returnX = -1; // cursor return point, -1 when unset

@@ -319,7 +319,7 @@ void applyMouseLock()
       return;
    SDL_SetWindowMouseRect(s.window, nullptr);
    if (s.windowActive)
-      SDL_SetRelativeMouseMode(s.mouseLocked ? SDL_TRUE : SDL_FALSE);
+      SDL_SetRelativeMouseMode(s.mouseLocked || s.mouseAcquired ? SDL_TRUE : SDL_FALSE);
    else
    {
       SDL_SetRelativeMouseMode(SDL_FALSE);
