@@ -23,9 +23,14 @@ function mazeCells(%size)
    return %cells;
 }
 
-%maze = new zaAddFunc();
-%maze.MazeMatrixSet(256, 256, mazeCells(256));
-for (%i = 0; %i < 50; %i++)
-   %path = %maze.MazeMatrixFind(0, 0, 0, 255);
-echo(getWordCount(%path) / 2);
+function run()
+{
+   %maze = new zaAddFunc();
+   %maze.MazeMatrixSet(256, 256, mazeCells(256));
+   for (%i = 0; %i < 50; %i++)
+      %path = %maze.MazeMatrixFind(0, 0, 0, 255);
+   %maze.delete();
+   return getWordCount(%path) / 2;
+}
+echo(run());
 quit();
