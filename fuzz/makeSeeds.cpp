@@ -608,6 +608,8 @@ void makeAddonSeeds()
       put16le(maze, static_cast<uint16_t>(v));
    ImageBuild::append(maze, bytesOf("0 0 0 0 0 0 1 1 1 0 0 1 0 0 0 0 1 0 1 1 0 0 0 0 0"));
    save("fuzz_maze", "serpentine", maze);
+   // Clipboard text: plain, accented, the euro sign, a character without a byte, a broken sequence.
+   save("fuzz_clipboard", "mixed", bytesOf("caf\xC3\xA9 \xE2\x82\xAC 5 \xE4\xB8\xAD \xC3"));
 }
 } // namespace
 

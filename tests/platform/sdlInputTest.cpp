@@ -465,3 +465,34 @@ TEST_F(SdlJoystick, StateAtOpeningIsNoEvent)
    SDL_JoystickSetVirtualButton(joystick, 0, 0);
    expectJoystickEvents(pump(), {{InputObject::Button, 256, InputAction::Break, 0.0f}});
 }
+
+TEST_F(SdlInput, ClipboardWithoutAWindowSystemStaysInTheProcess)
+{
+   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+   ASSERT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));
+   EXPECT_TRUE(Platform::writeClipboard("caf\xE9 \x80"));
+   EXPECT_EQ(Platform::readClipboard(), "caf\xE9 \x80");
+   EXPECT_TRUE(Platform::writeClipboard(std::string_view("a\0b", 3)));
+   EXPECT_EQ(Platform::readClipboard(), "a");
+   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+}
+
+TEST_F(SdlInput, WindowFocusActivatesAndDeactivatesInput)
+{
+   ASSERT_TRUE(createGameWindow(320, 240, false));
+   SDL_Window* window = SDL_GL_GetCurrentWindow();
+   ASSERT_TRUE(window);
+   Con::setBoolVar("$pref::Input::KeyboardEnabled", true);
+   for (bool focused : {true, false, true})
+   {
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      e.window.windowID = SDL_GetWindowID(window);
+      e.window.event = focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+      push(e);
+      pump();
+      EXPECT_EQ(Platform::inputIsActive(), focused);
+      EXPECT_EQ(std::string(Con::call({"activateKeyboard"})), focused ? "1" : "0");
+   }
+   Platform::destroyGameWindow();
+}
