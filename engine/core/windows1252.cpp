@@ -33,7 +33,11 @@ void appendUtf8(std::string& out, uint32_t c)
 bool decodeUtf8(std::string_view text, size_t& i, uint32_t& c)
 {
    uint8_t lead = static_cast<uint8_t>(text[i]);
-   size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+   size_t length = lead < 0x80            ? 1
+                   : (lead & 0xE0) == 0xC0 ? 2
+                   : (lead & 0xF0) == 0xE0 ? 3
+                   : (lead & 0xF8) == 0xF0 ? 4
+                                           : 0;
    if (length == 0 || i + length > text.size())
    {
       ++i;

@@ -10,6 +10,7 @@
 
 #include "console/simGroup.h"
 #include "console/simObject.h"
+#include "platform/event.h"
 
 class InputDevice : public SimObject
 {
@@ -63,7 +64,7 @@ public:
    bool isActive(uint16_t deviceType) const;
 
    /// At least one joystick was found (also one that then failed to open).
-   bool isJoystickDetected() const { return mNextInstance[3] > 0; }
+   bool isJoystickDetected() const { return mNextInstance[InputDeviceType::Joystick] > 0; }
    /// The device of a type with this instance number, or none.
    InputDevice* findDevice(uint16_t deviceType, uint32_t instance) const;
 
@@ -87,8 +88,8 @@ private:
    void deleteDevices();
 
    bool mEnabled = false;
-   bool mActive[4] = {}; // by device type: keyboard, mouse, joystick
-   uint32_t mNextInstance[4] = {}; // by device type
+   bool mActive[InputDeviceType::Joystick + 1] = {}; // by device type: keyboard, mouse, joystick
+   uint32_t mNextInstance[InputDeviceType::Joystick + 1] = {}; // by device type
 };
 
 namespace Platform

@@ -11,7 +11,9 @@ TEST(Windows1252, BytesAndCharactersMapBothWays)
       uint8_t byte;
       uint32_t character;
    };
-   const Case cases[] = {{'A', 'A'}, {0x80, 0x20AC}, {0x8A, 0x0160}, {0x9F, 0x0178}, {0xA0, 0xA0}, {0xE9, 0xE9}, {0xFF, 0xFF}};
+   const Case cases[] = {
+      {'A', 'A'}, {0x80, 0x20AC}, {0x8A, 0x0160}, {0x9F, 0x0178}, {0xA0, 0xA0}, {0xE9, 0xE9}, {0xFF, 0xFF},
+   };
    for (const Case& c : cases)
    {
       EXPECT_EQ(Windows1252::toUnicode(c.byte), c.character) << int(c.byte);

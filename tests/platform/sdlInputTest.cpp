@@ -404,7 +404,8 @@ TEST_F(SdlJoystick, ButtonsAndAxisEndsReachABoundFunction)
 {
    startWithJoystick();
    Con::evalText("new ActionMap(GlobalActionMap); GlobalActionMap.push();"
-                 "new ActionMap(Stick); Stick.bind(joystick0, slider, onAxis); Stick.bind(joystick0, button2, onButton);"
+                 "new ActionMap(Stick);"
+                 "Stick.bind(joystick0, slider, onAxis); Stick.bind(joystick0, button2, onButton);"
                  "Stick.push(); function onAxis(%v) { $log = $log @ \"[\" @ %v @ \"]\"; }"
                  "function onButton(%v) { $log = $log @ \"<\" @ %v @ \">\"; }");
    Con::setVar("log", "");

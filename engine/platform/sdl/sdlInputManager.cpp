@@ -121,6 +121,14 @@ void SdlMouseDevice::onUnacquire()
    SdlWindow::applyMouseLock();
 }
 
+void SdlMouseDevice::submitMovement(const SDL_MouseMotionEvent& motion, uint8_t modifiers)
+{
+   if (motion.xrel)
+      submit(InputEvents::mouseAxis(InputObject::XAxis, static_cast<float>(motion.xrel), modifiers));
+   if (motion.yrel)
+      submit(InputEvents::mouseAxis(InputObject::YAxis, static_cast<float>(motion.yrel), modifiers));
+}
+
 bool SdlMouseDevice::handleEvent(SdlPlatformState& state, const SDL_Event& e)
 {
    if (!isAcquired())
@@ -130,10 +138,7 @@ bool SdlMouseDevice::handleEvent(SdlPlatformState& state, const SDL_Event& e)
    {
    case SDL_MOUSEMOTION:
       // Raw movement; the cursor position is not the device's business.
-      if (e.motion.xrel)
-         submit(InputEvents::mouseAxis(InputObject::XAxis, static_cast<float>(e.motion.xrel), modifiers));
-      if (e.motion.yrel)
-         submit(InputEvents::mouseAxis(InputObject::YAxis, static_cast<float>(e.motion.yrel), modifiers));
+      submitMovement(e.motion, modifiers);
       return true;
    case SDL_MOUSEBUTTONDOWN:
    case SDL_MOUSEBUTTONUP:

@@ -46,6 +46,9 @@ class SdlMouseDevice : public SdlInputDevice
 public:
    using SdlInputDevice::SdlInputDevice;
    bool handleEvent(SdlPlatformState& state, const SDL_Event& event) override;
+   /// A relative movement as X and Y axis moves (also the locked window
+   /// mouse's).
+   static void submitMovement(const SDL_MouseMotionEvent& motion, uint8_t modifiers);
 
 protected:
    bool onAcquire(std::string& reason) override;

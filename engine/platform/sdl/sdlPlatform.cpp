@@ -113,12 +113,8 @@ void onMouseMotion(SdlPlatformState& s, const SDL_MouseMotionEvent& e)
    if (s.mouseLocked)
    {
       // Relative mode: the movement itself is the input.
-      if (!s.windowActive)
-         return;
-      if (e.xrel)
-         submit(Event(InputEvents::mouseAxis(InputObject::XAxis, static_cast<float>(e.xrel), s.keyboard.modifiers())));
-      if (e.yrel)
-         submit(Event(InputEvents::mouseAxis(InputObject::YAxis, static_cast<float>(e.yrel), s.keyboard.modifiers())));
+      if (s.windowActive)
+         SdlMouseDevice::submitMovement(e, s.keyboard.modifiers());
       return;
    }
    int x = e.x;
