@@ -169,18 +169,12 @@ bool DemoGame::initLibraries()
    platformStart();
    Video::setActivationHooks(
       [](bool suppressRendering) {
-         if (Platform::inputIsActive())
-            Platform::deactivateInput();
-         if (Platform::inputIsEnabled())
-            Platform::disableInput();
+         Platform::suspendInput();
          if (suppressRendering)
             static_cast<DemoGame*>(GameInterface::get())->renderEnabled = false;
       },
       [] {
-         if (!Platform::inputIsEnabled())
-            Platform::enableInput();
-         if (!Platform::inputIsActive())
-            Platform::reactivateInput();
+         Platform::resumeInput();
          static_cast<DemoGame*>(GameInterface::get())->renderEnabled = true;
          return true;
       });

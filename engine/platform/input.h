@@ -22,10 +22,13 @@ void shutdownInput();
 void activateInput();
 /// On losing the window: unacquires every device.
 void deactivateInput();
-/// Re-enumerates the devices of a disabled manager / deletes them (the
-/// display's activation hooks).
+/// Re-enumerates the devices of a disabled manager / deletes them.
 void enableInput();
 void disableInput();
+/// The display lost the window: input deactivated, then disabled.
+void suspendInput();
+/// The display is back: input enabled, then reactivated.
+void resumeInput();
 bool inputIsActive();
 bool inputIsEnabled();
 

@@ -156,6 +156,22 @@ void disableInput()
    gInputActive = false;
 }
 
+void suspendInput()
+{
+   if (inputIsActive())
+      deactivateInput();
+   if (inputIsEnabled())
+      disableInput();
+}
+
+void resumeInput()
+{
+   if (!inputIsEnabled())
+      enableInput();
+   if (!inputIsActive())
+      reactivateInput();
+}
+
 bool inputIsActive()
 {
    return gInputActive;

@@ -497,3 +497,26 @@ TEST_F(SdlInput, WindowFocusActivatesAndDeactivatesInput)
    }
    Platform::destroyGameWindow();
 }
+
+TEST_F(SdlInput, DisplayLossDisablesInputAndItsReturnRestoresIt)
+{
+   activateKeyboard();
+   ConsoleCapture capture;
+   Platform::suspendInput();
+   EXPECT_EQ(capture.text(), "keyboard0 input device unacquired.\n"
+                             "DirectInput deactivated.\n");
+   EXPECT_FALSE(Platform::inputIsEnabled());
+   EXPECT_FALSE(Platform::inputIsActive());
+   EXPECT_EQ(std::string(Con::call({"enableMouse"})), "0");
+   capture.clear();
+   Con::call({"echoInputState"});
+   EXPECT_EQ(capture.text(), "DirectInput is not enabled.\n");
+
+   capture.clear();
+   Platform::resumeInput();
+   EXPECT_EQ(capture.text(), "   keyboard0 input device created.\n"
+                             "   mouse0 input device created.\n"
+                             "Activating DirectInput...\n"
+                             "keyboard0 input device acquired.\n");
+   EXPECT_TRUE(Platform::inputIsActive());
+}
