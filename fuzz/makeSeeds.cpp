@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "console/codeBlock.h"
+#include "core/bitStream.h"
 #include "core/memStream.h"
 #include "dgl/gBitmap.h"
 #include "dgl/imageBuilders.h"
@@ -405,6 +406,44 @@ void makePhysicsSeeds()
    save("physics", "point-and-segment.bin", point);
 }
 
+// ---- network packets ----------------------------------------------------------------
+
+Bytes bitStreamBytes(const BitStream& stream)
+{
+   return Bytes(stream.getBuffer(), stream.getBuffer() + stream.getPosition());
+}
+
+/// The bitstream target reads a width (5 bits, minus one) and an operation (3
+/// bits) before each value: 0 flag, 1 int, 2 unit float, 3 signed unit float,
+/// 4 direction, 5 bits and bytes, 6 and 7 string.
+void makeBitStreamSeeds()
+{
+   uint8_t buffer[BitStream::kPacketSize] = {};
+   char previous[256] = "";
+   BitStream s(buffer, sizeof(buffer));
+   s.setStringBuffer(previous);
+   auto op = [&](uint32_t width, uint32_t which) {
+      s.putInt(static_cast<int32_t>(width - 1), 5);
+      s.putInt(static_cast<int32_t>(which), 3);
+   };
+   op(1, 0);
+   s.putFlag(true);
+   op(17, 1);
+   s.putInt(12345, 17);
+   op(8, 2);
+   s.putUnitFloat(0.5f, 8);
+   op(9, 3);
+   s.putSignedUnitFloat(-0.25f, 9);
+   op(10, 4);
+   s.putDirection(Point3F(0.6f, 0.0f, 0.8f), 10);
+   for (const char* text : {"playerName", "playerScore", "pl", "\xFF\xFE raw", "a tagged %1 text"})
+   {
+      op(1, 6);
+      s.writeString(text);
+   }
+   save("bitstream", "mixed.bin", bitStreamBytes(s));
+}
+
 // ---- images -------------------------------------------------------------------------
 
 /// The reader index the bitmap target takes from the first byte.
@@ -685,6 +724,7 @@ int main(int argc, char** argv)
    makeJournalSeeds();
    makeSceneSeeds();
    makePhysicsSeeds();
+   makeBitStreamSeeds();
    makeImageSeeds();
    makeSoundSeeds();
    makeAddonSeeds();
