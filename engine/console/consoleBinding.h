@@ -549,6 +549,20 @@ const char* callScriptFunction(const char* name, const Args&... args)
                                                 Con::registeredArgCount(maxArgs, 1));                       \
    static returnType ef_##name([[maybe_unused]] const Con::ArgReader& args)
 
+// Function in a namespace, called as Space::name(...) without an object:
+// EngineNamespaceFunction(Space, name, ReturnType, minArgs, maxArgs) { ... }
+// The body sees `const Con::ArgReader& args`; args.text(0) is the first argument.
+#define EngineNamespaceFunction(space, name, returnType, minArgs, maxArgs)                                  \
+   static returnType enf_##space##_##name(const Con::ArgReader& args);                                      \
+   static returnType enf_##space##_##name##_caller(SimObject*, int argc, const char** argv)                 \
+   {                                                                                                        \
+      return enf_##space##_##name(Con::ArgReader(argc, argv, 1));                                           \
+   }                                                                                                        \
+   static ConsoleConstructor enf_##space##_##name##_record(#space, #name, enf_##space##_##name##_caller, "",\
+                                                           Con::registeredArgCount(minArgs, 1),             \
+                                                           Con::registeredArgCount(maxArgs, 1));            \
+   static returnType enf_##space##_##name([[maybe_unused]] const Con::ArgReader& args)
+
 // Method of an engine class: EngineMethod(ClassName, name, ReturnType, minArgs, maxArgs) { ... }
 // The body sees `ClassName* object` and `const Con::ArgReader& args`.
 #define EngineMethod(className, name, returnType, minArgs, maxArgs)                                         \

@@ -38,6 +38,7 @@
 #include "platform/zaScriptEvent.h"
 #include "scene2d/fxSceneTicker.h"
 #include "sim/actionMap.h"
+#include "sim/netStringTable.h"
 
 namespace
 {
@@ -162,6 +163,7 @@ bool DemoGame::initLibraries()
    resources->registerExtension(".gft", GFont::loadCache);
    Con::init();
    Con::addOutputListener(printToStandardOutput);
+   NetStringTable::create();
    CVolumeControl::create();
    RemoteConsoleServer::create();
    TelnetDebugger::create();
@@ -255,6 +257,7 @@ void DemoGame::shutdownLibraries()
    TelnetDebugger::destroy();
    RemoteConsoleServer::destroy();
    ResourceManager::get()->purgeResources();
+   NetStringTable::destroy();
    Con::shutdown();
    ResourceManager::destroy();
    TextureManager::destroy();
