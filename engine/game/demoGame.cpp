@@ -26,11 +26,13 @@
 #include "dgl/gBitmap.h"
 #include "dgl/gFont.h"
 #include "dgl/gTexManager.h"
+#include "game/demoNetInterface.h"
 #include "platform/event.h"
 #include "platform/input.h"
 #include "platform/platform.h"
 #include "platform/platformAssert.h"
 #include "platform/platformFile.h"
+#include "platform/platformNet.h"
 #include "platform/systemInfo.h"
 #include "platform/timeManager.h"
 #include "platform/video.h"
@@ -164,6 +166,7 @@ bool DemoGame::initLibraries()
    Con::init();
    Con::addOutputListener(printToStandardOutput);
    NetStringTable::create();
+   DemoNetInterface::create();
    CVolumeControl::create();
    RemoteConsoleServer::create();
    TelnetDebugger::create();
@@ -235,6 +238,7 @@ void DemoGame::mainLoop()
       if (Platform::takeQuitSignal())
          Platform::postQuit();
       processJournal();
+      Net::process();
       Platform::process();
       RemoteConsoleServer::get()->process();
       TelnetDebugger::get()->process();
@@ -257,6 +261,7 @@ void DemoGame::shutdownLibraries()
    TelnetDebugger::destroy();
    RemoteConsoleServer::destroy();
    ResourceManager::get()->purgeResources();
+   DemoNetInterface::destroy();
    NetStringTable::destroy();
    Con::shutdown();
    ResourceManager::destroy();
@@ -277,7 +282,12 @@ void DemoGame::onTexturesRestored()
 }
 void DemoGame::onWindowRefresh() {}
 
-void DemoGame::handlePacketReceive(const Event&) {}
+void DemoGame::handlePacketReceive(const Event& event)
+{
+   const PacketReceiveRecord& packet = std::get<PacketReceiveRecord>(event);
+   if (NetInterface* netInterface = NetInterface::get())
+      netInterface->onDatagram(packet.sender, packet.data);
+}
 void DemoGame::handleMouseMove(const Event&) {}
 void DemoGame::handleInput(const Event& event)
 {
@@ -337,6 +347,8 @@ void DemoGame::handleTimeTick(const Event& event)
       Audio::update();
    }
 
+   if (NetInterface* netInterface = NetInterface::get())
+      netInterface->serviceConnections();
    ++frameCount;
    updateFrameStatistics();
    Con::setFloatVar("Sim::Time", static_cast<float>(Sim::getCurrentTime() * 0.001));

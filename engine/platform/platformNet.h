@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/event.h"
@@ -65,4 +66,58 @@ bool peerHasClosed(NetSocket socket);
 /// Sleeps until the socket has something to read (data, a closed connection
 /// or an error) or the time is up; true when a read will not block.
 bool waitForRead(NetSocket socket, uint32_t timeoutMs);
+
+// ---- datagrams ------------------------------------------------------------------------------
+// Game networking runs over UDP datagrams on one port. Addresses are IPv4
+// ("IP:a.b.c.d:port"); IPX addresses parse and format but are never sent to.
+
+constexpr uint32_t IPXKind = 0;
+/// The port an address text without one names.
+constexpr uint16_t kDefaultGamePort = 28000;
+/// Datagrams larger than this are dropped on receipt.
+constexpr size_t kMaxDatagram = EventSizes::MaxPacketData;
+/// Datagrams read by one process pass, so that a flood cannot starve the
+/// time ticks.
+constexpr int kMaxDatagramsPerPass = 64;
+
+/// The number a socket error shows as: 0 none, 3 would block, 5 any other.
+constexpr int errorNumber(Error error)
+{
+   return error == Error::NoError ? 0 : error == Error::WouldBlock ? 3 : 5;
+}
+
+/// Closes any open game port, then opens the UDP socket on the port (on
+/// $Pref::Net::BindAddress when set), with 32 KB buffers, broadcast allowed
+/// and non-blocking; prints "UDP initialized on port %d" or "Unable to
+/// initialize UDP - error %d". The port is remembered either way; true when
+/// a socket is open.
+bool openDatagramPort(uint16_t port);
+void closeDatagramPort();
+/// The port last asked for, and the one the socket got (they differ for 0).
+uint16_t datagramPort();
+uint16_t boundDatagramPort();
+/// Reads waiting datagrams (at most kMaxDatagramsPerPass) and submits each
+/// as a packet event; our own broadcasts are dropped.
+void process();
+/// Nothing is sent while a journal plays back.
+Error sendto(const NetAddress& address, std::span<const uint8_t> bytes);
+
+/// "ip:host:port" (the "ip:" and the port may be left out; "broadcast" is
+/// 255.255.255.255, other names are resolved) or an "ipx:" address.
+bool stringToAddress(std::string_view text, NetAddress& address);
+std::string addressToString(const NetAddress& address);
+
+// The socket calls under the layer above.
+/// A UDP socket with 32 KB buffers and broadcast allowed, or InvalidSocket.
+NetSocket openDatagramSocket();
+/// One datagram; size gets its full length, which may exceed the buffer
+/// (the rest is lost). WouldBlock when none is waiting.
+Error receiveDatagram(NetSocket socket, std::span<uint8_t> buffer, size_t& size, NetAddress& from);
+Error sendDatagram(NetSocket socket, const NetAddress& to, std::span<const uint8_t> bytes);
+/// The IPv4 address of a host name; false when it does not resolve.
+bool resolveHost(const std::string& name, std::array<uint8_t, 4>& ip);
+/// Bytes from the system's secure random source; false when it fails.
+bool secureRandomBytes(std::span<uint8_t> out);
+/// True for 127.0.0.1 and every address of this machine's interfaces.
+bool isLocalAddress(const std::array<uint8_t, 4>& ip);
 } // namespace Net

@@ -4,8 +4,11 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -189,5 +192,127 @@ bool waitForRead(NetSocket socket, uint32_t timeoutMs)
       ready = ::poll(&entry, 1, timeout);
    while (ready < 0 && errno == EINTR);
    return ready > 0;
+}
+} // namespace Net
+
+// ---- datagrams ---------------------------------------------------------------------------------
+
+namespace Net
+{
+namespace
+{
+constexpr int kDatagramBufferBytes = 32768;
+
+sockaddr_in toSockaddr(const NetAddress& address)
+{
+   sockaddr_in out{};
+   out.sin_family = AF_INET;
+   out.sin_port = htons(address.port);
+   std::memcpy(&out.sin_addr.s_addr, address.ip.data(), 4); // both in network order
+   return out;
+}
+} // namespace
+
+NetSocket openDatagramSocket()
+{
+   // No SO_REUSEADDR: on Linux it would let a second process share the port.
+   const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
+   if (fd < 0)
+      return InvalidSocket;
+   const int size = kDatagramBufferBytes, on = 1;
+   if (::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof(size)) != 0 ||
+       ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof(size)) != 0 ||
+       ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof(on)) != 0)
+   {
+      ::close(fd);
+      return InvalidSocket;
+   }
+   return fd;
+}
+
+Error receiveDatagram(NetSocket socket, std::span<uint8_t> buffer, size_t& size, NetAddress& from)
+{
+   size = 0;
+   sockaddr_in address{};
+   socklen_t length = sizeof(address);
+   ssize_t got;
+   // MSG_TRUNC: the full length even when the datagram did not fit.
+   do
+      got = ::recvfrom(socket, buffer.data(), buffer.size(), MSG_TRUNC, reinterpret_cast<sockaddr*>(&address),
+                       &length);
+   while (got < 0 && errno == EINTR);
+   if (got < 0)
+      return lastError();
+   size = static_cast<size_t>(got);
+   from = NetAddress{};
+   std::memcpy(from.ip.data(), &address.sin_addr.s_addr, 4);
+   from.port = ntohs(address.sin_port);
+   return Error::NoError;
+}
+
+Error sendDatagram(NetSocket socket, const NetAddress& to, std::span<const uint8_t> bytes)
+{
+   const sockaddr_in address = toSockaddr(to);
+   ssize_t sent;
+   do
+      sent = ::sendto(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&address),
+                      sizeof(address));
+   while (sent < 0 && errno == EINTR);
+   return sent < 0 ? lastError() : Error::NoError;
+}
+
+bool resolveHost(const std::string& name, std::array<uint8_t, 4>& ip)
+{
+   addrinfo hints{};
+   hints.ai_family = AF_INET;
+   hints.ai_socktype = SOCK_DGRAM;
+   addrinfo* found = nullptr;
+   if (::getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0 || !found)
+      return false;
+   bool ok = false;
+   for (addrinfo* walk = found; walk; walk = walk->ai_next)
+   {
+      if (walk->ai_family == AF_INET && walk->ai_addrlen >= sizeof(sockaddr_in))
+      {
+         std::memcpy(ip.data(), &reinterpret_cast<const sockaddr_in*>(walk->ai_addr)->sin_addr.s_addr, 4);
+         ok = true;
+         break;
+      }
+   }
+   ::freeaddrinfo(found);
+   return ok;
+}
+
+bool isLocalAddress(const std::array<uint8_t, 4>& ip)
+{
+   if (ip == std::array<uint8_t, 4>{127, 0, 0, 1})
+      return true;
+   ifaddrs* list = nullptr;
+   if (::getifaddrs(&list) != 0)
+      return false;
+   bool local = false;
+   for (ifaddrs* walk = list; walk && !local; walk = walk->ifa_next)
+   {
+      if (walk->ifa_addr && walk->ifa_addr->sa_family == AF_INET)
+         local = std::memcmp(&reinterpret_cast<const sockaddr_in*>(walk->ifa_addr)->sin_addr.s_addr, ip.data(), 4) == 0;
+   }
+   ::freeifaddrs(list);
+   return local;
+}
+bool secureRandomBytes(std::span<uint8_t> out)
+{
+   size_t done = 0;
+   while (done < out.size())
+   {
+      const ssize_t got = ::getrandom(out.data() + done, out.size() - done, 0);
+      if (got < 0)
+      {
+         if (errno == EINTR)
+            continue;
+         return false;
+      }
+      done += static_cast<size_t>(got);
+   }
+   return true;
 }
 } // namespace Net

@@ -1,0 +1,14 @@
+#pragma once
+// The application's packet sorter on the game port. Server queries answer
+// information packets here once they exist; until then they are dropped.
+#include "sim/netInterface.h"
+
+class DemoNetInterface : public NetInterface
+{
+public:
+   /// Makes the process's interface (NetInterface::get()).
+   static void create();
+   static void destroy();
+
+   void onInfoPacket(const NetAddress& sender, uint8_t packetType, BitStream& stream) override;
+};
