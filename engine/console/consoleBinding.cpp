@@ -92,6 +92,14 @@ int ArgReader::read(int index, std::span<int32_t> out, size_t minimum, const cha
    return readVector(*this, index, out, minimum, message, level, separate);
 }
 
+void ArgReader::reportMissingObject(const char* format, const char* argument) const
+{
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+   print(format, commandName(), argument);
+#pragma GCC diagnostic pop
+}
+
 char* textResult(std::string_view text)
 {
    // The text may itself lie in the return buffer (a part of an argument).

@@ -279,6 +279,18 @@ public:
       return dynamic_cast<T*>(object(index));
    }
 
+   /// The object of class T the argument names; otherwise prints `format`
+   /// (normal level) with the command's name and the argument's text, as in
+   /// "%s(): Invalid control: %s", and gives none.
+   template <class T>
+   T* objectOrReport(int index, const char* format) const
+   {
+      T* found = object<T>(index);
+      if (!found)
+         reportMissingObject(format, text(index));
+      return found;
+   }
+
    /// The script arguments from `index` on, as the command received them.
    std::span<const char* const> from(int index) const
    {
@@ -359,6 +371,7 @@ public:
 
 private:
    const char* at(int index) const { return mArgv[mHidden + index]; }
+   void reportMissingObject(const char* format, const char* argument) const;
    int read(int index, std::span<float> out, size_t minimum, const char* message, int level, bool separate) const;
    int read(int index, std::span<int32_t> out, size_t minimum, const char* message, int level,
             bool separate) const;

@@ -26,7 +26,9 @@
 #include "dgl/gBitmap.h"
 #include "dgl/gFont.h"
 #include "dgl/gTexManager.h"
+#include "dgl/screenShot.h"
 #include "game/demoNetInterface.h"
+#include "gui/guiCanvas.h"
 #include "platform/event.h"
 #include "platform/input.h"
 #include "platform/platform.h"
@@ -181,8 +183,11 @@ bool DemoGame::initLibraries()
       [] {
          Platform::resumeInput();
          static_cast<DemoGame*>(GameInterface::get())->renderEnabled = true;
+         if (GuiCanvas* canvas = GuiCanvas::get())
+            canvas->markAllDirty();
          return true;
       });
+   GuiCanvas::setRenderGate([] { return static_cast<DemoGame*>(GameInterface::get())->renderEnabled; });
    return true;
 }
 
@@ -280,7 +285,11 @@ void DemoGame::onTexturesRestored()
 {
    TextureManager::textureResurrect();
 }
-void DemoGame::onWindowRefresh() {}
+void DemoGame::onWindowRefresh()
+{
+   if (GuiCanvas* canvas = GuiCanvas::get())
+      canvas->markAllDirty();
+}
 
 void DemoGame::handlePacketReceive(const Event& event)
 {
@@ -288,13 +297,18 @@ void DemoGame::handlePacketReceive(const Event& event)
    if (NetInterface* netInterface = NetInterface::get())
       netInterface->onDatagram(packet.sender, packet.data);
 }
-void DemoGame::handleMouseMove(const Event&) {}
+void DemoGame::handleMouseMove(const Event& event)
+{
+   if (GuiCanvas* canvas = GuiCanvas::get())
+      canvas->routeMouseMove(std::get<MouseMoveRecord>(event));
+}
 void DemoGame::handleInput(const Event& event)
 {
-   // The global map first, then (with the GUI) the canvas, then the other
-   // pushed maps.
+   // The global map first, then the canvas, then the other pushed maps.
    const InputEventRecord& input = std::get<InputEventRecord>(event);
    if (ActionMap::dispatchGlobal(input))
+      return;
+   if (GuiCanvas* canvas = GuiCanvas::get(); canvas && canvas->routeInputEvent(input))
       return;
    ActionMap::dispatchStacked(input);
 }
@@ -347,6 +361,13 @@ void DemoGame::handleTimeTick(const Event& event)
       Audio::update();
    }
 
+   if (GuiCanvas* canvas = GuiCanvas::get(); canvas && renderEnabled)
+   {
+      // With frameSkip only every frameSkip-th frame is drawn; the others
+      // run the pre-render pass alone.
+      const bool preRenderOnly = frameSkip != 0 && frameCount % static_cast<uint32_t>(frameSkip) != 0;
+      canvas->drawFrame(preRenderOnly);
+   }
    if (NetInterface* netInterface = NetInterface::get())
       netInterface->serviceConnections();
    ++frameCount;
@@ -406,7 +427,34 @@ EngineFunction(createCanvas, bool, 1, 1)
       std::exit(1);
    }
    gCanvasCreated = true;
+   GuiCanvas* canvas = new GuiCanvas;
+   if (!canvas->registerSelf("Canvas"))
+      delete canvas;
    return true;
+}
+
+// screenShot(file, format): format "JPEG" writes JPEG, anything else PNG
+EngineFunction(screenShot, void, 2, 2)
+{
+   // The picture has the canvas's size; without a canvas, the window's.
+   GuiCanvas* canvas = GuiCanvas::get();
+   std::unique_ptr<GBitmap> picture = canvas ? ScreenShot::captureWindow(canvas->getExtent().x, canvas->getExtent().y)
+                                             : ScreenShot::captureWindow();
+   if (!picture)
+   {
+      Con::error("screenShot - there is no window to take a picture of.");
+      return;
+   }
+   FileStream stream;
+   if (!ResourceManager::get()->openFileForWrite(stream, args.text(0)))
+   {
+      Con::print("Failed to open file '%s'.", args.text(0));
+      return;
+   }
+   if (std::strcmp(args.text(1), "JPEG") == 0)
+      picture->writeJPEG(stream);
+   else
+      picture->writePNG(stream);
 }
 
 // saveJournal(fileName)
