@@ -2,7 +2,8 @@
 // first byte (the resource manager picks one by extension the same way).
 // A bitmap that reads must hold every pixel of every level it announces,
 // and image maps cut it into frames in each mode, with cell sizes, counts
-// and inset taken from the input's last bytes.
+// and inset taken from the input's last bytes. GUI skins scan it for their
+// pieces, which must all lie inside it.
 #include <cstdint>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "dgl/gBitmap.h"
 #include "scene2d/fxImageMapDatablock2D.h"
 #include "fuzzSupport.h"
+#include "gui/guiTypes.h"
 
 namespace
 {
@@ -76,6 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    if ((bitmap.*reader)(stream))
    {
       checkLevels(bitmap);
+      for (const RectI& piece : GuiControlProfile::scanBitmapPieces(bitmap))
+         if (!piece.isValidRect() || piece.point.x < 0 || piece.point.y < 0 ||
+             uint64_t(piece.point.x) + uint64_t(piece.extent.x) > bitmap.getWidth() ||
+             uint64_t(piece.point.y) + uint64_t(piece.extent.y) > bitmap.getHeight())
+            FuzzSupport::fail("a skin piece lies outside its bitmap");
       if (size >= 7)
          cutIntoFrames(bitmap, data + size - 6);
    }

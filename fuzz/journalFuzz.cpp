@@ -10,10 +10,15 @@
 // that follows it is read back and run the same way. Nothing an input does
 // outlives it.
 //
-// Input records go through the action maps as the player sends them: the
-// global map, then a pushed map holding every kind of binding. Scripts of
-// the input may define the bound functions and bind, unbind, push, pop or
-// delete maps, also from inside a bound function.
+// Input records go through the action maps and the canvas as the player
+// sends them: the global map, then a canvas holding a page with a button and
+// a dialog with a tab stop (accelerators on each), then a pushed map holding
+// every kind of binding; mouse moves go to the canvas. Scripts of the input
+// may define the bound functions and the controls' callbacks and bind,
+// unbind, push, pop or delete maps and controls, the canvas too, also from
+// inside a handler. A control's command calls a fixed function whose body
+// the input defines: command texts are set back before each event, so that
+// no input text runs without the sandbox's checks.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +29,7 @@
 #include "console/simSet.h"
 #include "fuzzSupport.h"
 #include "game/gameInterface.h"
+#include "gui/guiCanvas.h"
 #include "platform/event.h"
 #include "scriptSandbox.h"
 #include "sim/actionMap.h"
@@ -80,6 +86,79 @@ void createActionMaps()
    }
 }
 
+struct FuzzCommand
+{
+   SimObjectPtr<GuiControl> control;
+   const char* command;
+};
+std::vector<FuzzCommand>& fuzzCommands()
+{
+   static std::vector<FuzzCommand> commands;
+   return commands;
+}
+
+GuiControl* makeControl(const char* name, GuiControl* parent, const char* position, const char* extent,
+                        const char* accelerator, const char* command)
+{
+   GuiControl* control = new GuiControl;
+   control->setFlags(SimObject::FlagStaticFieldsOpen);
+   if (!control->registerSelf(name))
+   {
+      delete control;
+      return nullptr;
+   }
+   control->setFieldText(intern("position"), nullptr, position);
+   control->setFieldText(intern("extent"), nullptr, extent);
+   control->setFieldText(intern("accelerator"), nullptr, accelerator);
+   control->setActive(true);
+   if (parent)
+      parent->addMember(control);
+   fuzzCommands().push_back(FuzzCommand{control, command});
+   return control;
+}
+
+void createCanvas()
+{
+   fuzzCommands().clear();
+   auto profile = [](const char* name, bool modal) {
+      GuiControlProfile* made = new GuiControlProfile;
+      made->tab = made->canKeyFocus = true;
+      made->modal = modal;
+      if (made->registerSelf(name))
+         Sim::getRootGroup()->addMember(made);
+      else
+         delete made;
+   };
+   profile("GuiDefaultProfile", true);
+   profile("FuzzGlass", false);
+   GuiCanvas* canvas = new GuiCanvas;
+   if (!canvas->registerSelf("Canvas"))
+   {
+      delete canvas;
+      return;
+   }
+   GuiControl* page = makeControl("FuzzPage", nullptr, "0 0", "640 480", "ctrl a", "onFuzzCommand(1);");
+   makeControl("FuzzButton", page, "10 10", "100 20", "b", "onFuzzCommand(2);");
+   if (GuiControl* glass = makeControl("FuzzPane", page, "200 200", "50 50", "", "onFuzzCommand(3);"))
+      glass->setFieldText(intern("profile"), nullptr, "FuzzGlass");
+   GuiControl* dialog = makeControl("FuzzDialog", nullptr, "100 100", "200 200", "shift f2", "onFuzzCommand(4);");
+   makeControl("FuzzStop", dialog, "0 0", "20 20", "alt c", "onFuzzCommand(5);");
+   if (page)
+      canvas->setContent(page);
+   if (dialog)
+      canvas->pushDialog(dialog, 1);
+}
+
+void resetCommands()
+{
+   for (FuzzCommand& entry : fuzzCommands())
+      if (entry.control)
+      {
+         entry.control->setFieldText(intern("command"), nullptr, entry.command);
+         entry.control->setFieldText(intern("altCommand"), nullptr, entry.command);
+      }
+}
+
 void runScript(const char* fileName, const std::string& text)
 {
    std::vector<uint8_t> compiled;
@@ -112,8 +191,19 @@ public:
    void handleInput(const Event& event) override
    {
       const InputEventRecord& input = std::get<InputEventRecord>(event);
-      if (!ActionMap::dispatchGlobal(input))
-         ActionMap::dispatchStacked(input);
+      resetCommands();
+      if (ActionMap::dispatchGlobal(input))
+         return;
+      if (GuiCanvas* canvas = GuiCanvas::get(); canvas && canvas->routeInputEvent(input))
+         return;
+      ActionMap::dispatchStacked(input);
+   }
+
+   void handleMouseMove(const Event& event) override
+   {
+      resetCommands();
+      if (GuiCanvas* canvas = GuiCanvas::get())
+         canvas->routeMouseMove(std::get<MouseMoveRecord>(event));
    }
 
    void handleQuit() override { running = false; }
@@ -129,6 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       return 0;
    ScriptSandbox::beginRun(kStepBudget);
    createActionMaps();
+   createCanvas();
    {
       ReplayGame game;
       game.playJournal(journal.c_str(), false);
@@ -142,5 +233,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       }
    }
    ScriptSandbox::endRun();
+   fuzzCommands().clear();
    return 0;
 }
