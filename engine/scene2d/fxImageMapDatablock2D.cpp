@@ -396,8 +396,8 @@ EngineMethod(fxImageMapDatablock2D, getImageMapFrameCount, int32_t, 0, 0)
 EngineMethod(fxImageMapDatablock2D, getImageMapBitmapSize, const char*, 0, 0)
 {
    object->ensureLoaded();
-   return Con::pointResult(Point2I(static_cast<int32_t>(object->getBitmapWidth()),
-                                   static_cast<int32_t>(object->getBitmapHeight())));
+   return Con::pointResult(Point2I{static_cast<int32_t>(object->getBitmapWidth()),
+                                   static_cast<int32_t>(object->getBitmapHeight())});
 }
 
 // getImageMapFrameSize(frame): the frame's size as a fraction of the bitmap, "%f %f".

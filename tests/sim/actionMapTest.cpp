@@ -332,8 +332,10 @@ TEST_F(ActionMapTest, BadBindsChangeNothing)
    ConsoleCapture capture;
    eval("M.bind(gamepad, a, onKey);"
         "M.bind(keyboard, \"ctrl \", onKey);"
-        "M.bind(keyboard, a, D, onKey);"
-        "M.bind(keyboard, a, DS, \"1 2\", onKey);"
+        // Quoted: a bare word is interned, and the table keeps the first
+        // case it saw of a word ("d" from another test in this process).
+        "M.bind(keyboard, a, \"D\", onKey);"
+        "M.bind(keyboard, a, \"DS\", \"1 2\", onKey);"
         "M.bindCmd(wheel, a, \"\", \"\");"
         "M.bindCmd(keyboard, nokey, \"\", \"\");");
    EXPECT_EQ(capture.text(), "processBind: unknown device: gamepad\n"
