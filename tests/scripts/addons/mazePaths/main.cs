@@ -35,6 +35,12 @@ function runCase()
    %m.MazeMatrixClear();
    echo("outside a method " @ zaAddFunc::MazeMatrixClear());
    echo("profiles [" @ %m.GEditGetProfiles() @ "]");
+   // Profiles in the GUI data group, in its order; other members are skipped.
+   GuiDataGroup.add(new GuiControlProfile(ProbeProfileA));
+   GuiDataGroup.add(new ScriptObject(NotAProfile));
+   GuiDataGroup.add(new GuiControlProfile(ProbeProfileB));
+   new GuiControlProfile(OutsideTheGroup);
+   echo("profiles [" @ %m.GEditGetProfiles() @ "]");
 }
 
 runCase();
