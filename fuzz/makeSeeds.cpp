@@ -15,6 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "addons/levelSetArchive.h"
+#include "addons/lssCore.h"
+#include "addons/lssEncoding.h"
 #include "console/codeBlock.h"
 #include "core/bitStream.h"
 #include "core/memStream.h"
@@ -649,6 +652,23 @@ void makeAddonSeeds()
    save("fuzz_maze", "serpentine", maze);
    // Clipboard text: plain, accented, the euro sign, a character without a byte, a broken sequence.
    save("fuzz_clipboard", "mixed", bytesOf("caf\xC3\xA9 \xE2\x82\xAC 5 \xE4\xB8\xAD \xC3"));
+
+   // Level sets as the store writes them, with the key the target reads by.
+   const std::string params = "<levelset ls_lc=\"31\"  ls_name=\"6e6f6e616d65\" >\n\t<level l_id=\"3132\" />\n</levelset>";
+   Bytes levelSet;
+   if (LevelSetArchive::write({{"params.xml", bytesOf(params)}, {"12", bytesOf("level twelve")}}, "k", levelSet))
+      save("fuzz_levelset", "twoEntries", levelSet);
+
+   // Service replies: a tag byte (0 hex, 1 list, 2 headers), then the reply.
+   const LssEncoding::TeaKey key = LssEncoding::teaKeyFromText(Lss::kDefaultServiceKey);
+   const std::string replies[] = {
+      std::string(1, '\0') + LssEncoding::encipherToHex("1", key),
+      std::string(1, '\1') + "<lslist total=\"1\" page=\"1\" pages=\"1\">\n<levelset ls_sid=\"1\" "
+                              "ls_name=\"Hills+%26+Dales\" ls_dateupload=\"05%2F03%2F2024%2414%3A07%3A09\"/>\n</lslist>",
+      std::string(1, '\2') + "HTTP/1.1 200 OK\r\nContent-Length: 4\r\nls_version: 3\r\n\r\n",
+   };
+   for (const std::string& reply : replies)
+      save("fuzz_lssreply", "reply" + std::to_string(static_cast<int>(reply[0])), bytesOf(reply));
 }
 } // namespace
 

@@ -621,13 +621,27 @@ bool ResourceManager::openFileForWrite(FileStream& stream, std::string_view path
    Platform::createPath(given);
    if (!stream.open(given, mode))
       return false;
+   noteFileWritten(given);
+   return true;
+}
+
+void ResourceManager::noteFileWritten(std::string_view path)
+{
+   std::string given = toSlashes(path);
    ResourceEntry* entry = findOrCreate(given);
    entry->flags = ResourceEntry::EntryOnDisk;
    entry->zipPath = entry->zipName = nullptr;
    entry->zipMethod = 0;
    entry->diskPath = Platform::resolvePath(given);
    entry->fileOffset = entry->fileSize = entry->compressedSize = 0;
-   return true;
+}
+
+void ResourceManager::noteFileRemoved(std::string_view path)
+{
+   ResourceEntry* entry = findEntry(toSlashes(path));
+   if (!entry || (entry->flags & ResourceEntry::EntryInZip) || entry->lockCount != 0 || entry->instance)
+      return;
+   freeEntry(entry);
 }
 
 // ---- queries -----------------------------------------------------------------------------

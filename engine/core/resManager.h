@@ -79,6 +79,12 @@ public:
    /// the file as on disk. Paths that leave the game folder and the data
    /// folder are refused with a console error.
    bool openFileForWrite(FileStream& stream, std::string_view path, FileStream::Mode mode = FileStream::ModeWrite);
+   /// A file the program wrote by other means (a temporary file renamed into
+   /// place): recorded as on disk, like a file opened for writing.
+   void noteFileWritten(std::string_view path);
+   /// A file the program removed: forgotten, unless it lives in an archive or
+   /// someone holds its instance.
+   void noteFileRemoved(std::string_view path);
    /// Whether a path stays inside the game folder or the data folder once its
    /// "." and ".." parts are applied ("/" and "\" both separate).
    bool isWritePathAllowed(std::string_view path, bool reportRefusal = true);

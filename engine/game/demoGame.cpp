@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "addons/lssCore.h"
 #include "addons/volumeControl.h"
 #include "audio/audio.h"
 #include "console/codeBlock.h"
@@ -253,6 +254,8 @@ void DemoGame::mainLoop()
 
 void DemoGame::shutdownGame()
 {
+   // The level-set worker ends before the objects its results would become.
+   CLSSCore::shutdown();
    Sim::shutdown();
 }
 

@@ -43,6 +43,19 @@ struct CalendarTime
 /// represent it.
 bool localCalendarTime(int64_t unixSeconds, CalendarTime& out);
 
+/// A UTC date and time as seconds since 1970 (fields out of range carry
+/// over, as the C library's timegm does); false when it cannot be represented.
+bool unixSecondsFromUtc(const CalendarTime& utc, int64_t& out);
+
+/// strftime of a moment in local time (TZ applies) with the user's LC_TIME
+/// locale, read from the environment without touching the process's
+/// locale. At most maxLength bytes; empty when the text does not fit.
+std::string formatLocalTime(const char* format, int64_t unixSeconds, size_t maxLength = 256);
+
+/// Milliseconds since the machine started, counting suspended time; wraps
+/// at 32 bits.
+uint32_t bootMilliseconds();
+
 /// XDG_DOCUMENTS_DIR of the user's "user-dirs.dirs", else "~/Documents";
 /// empty when HOME is not set. The folder is not created.
 std::string getUserDocumentsFolder();

@@ -53,6 +53,13 @@ prints the "<area>: N cases, M failures" line).
                      readable event list (see journalText.py) is written as a
                      journal file before the player starts; main.cs plays it
                      with playJournal
+    "service":       a command (list) started before the player and stopped after
+                     it, for a case that talks to a service of its own; in its
+                     words "{port}" is the case's port, "{work}" a scratch
+                     folder outside the game folder, "{repo}" the repository
+                     and "{python}" this Python. The case waits until the port
+                     accepts connections; loopback names go in no_proxy so that
+                     a proxy of the machine never sees the exchanges
     "capture":       true: the player's sound goes to "capture.wav" in the
                      game folder (OpenAL Soft's wave device at 44100 Hz,
                      stereo, 16 bits) instead of the silent null device that
@@ -74,6 +81,7 @@ import journalText  # noqa: E402
 
 
 SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "support")
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
 def normalise(text):
@@ -84,6 +92,36 @@ def free_port():
     with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as probe:
         probe.bind(("", 0))
         return probe.getsockname()[1]
+
+
+def start_service(case, port, work):
+    """Starts the case's service and waits until its port accepts."""
+    words = [w.replace("{port}", port).replace("{work}", work).replace("{repo}", REPO)
+             .replace("{python}", sys.executable) for w in case["service"]]
+    service = subprocess.Popen(words, cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT)
+    deadline = time.monotonic() + 15
+    while time.monotonic() < deadline:
+        if service.poll() is not None:
+            break
+        try:
+            with socket.create_connection(("127.0.0.1", int(port)), timeout=0.5):
+                return service, None
+        except OSError:
+            time.sleep(0.05)
+    service.kill()
+    return None, service.communicate()[0].decode("utf-8", "replace")
+
+
+def stop_service(service):
+    service.terminate()
+    try:
+        service.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        service.kill()
+        service.wait()
+    if service.stdout:
+        service.stdout.close()
 
 
 def run_and_signal(command, cwd, env, signals, timeout):
@@ -183,8 +221,18 @@ def main():
         inherited_path = env.get("PATH", "")
         for name, value in case.get("env", {}).items():
             env[name] = value.replace("{game}", game).replace("{PATH}", inherited_path)
-        port = str(case.get("port") or (free_port() if "client" in case else ""))
+        port = str(case.get("port") or (free_port() if "client" in case or "service" in case else ""))
         args = [a.replace("{port}", port) for a in case.get("args", [])]
+        service = None
+        if "service" in case:
+            for name in ("no_proxy", "NO_PROXY"):
+                env[name] = ",".join(filter(None, [env.get(name, ""), "127.0.0.1", "localhost", "::1"]))
+            scratch = os.path.join(work, "service")
+            os.makedirs(scratch)
+            service, failure = start_service(case, port, scratch)
+            if service is None:
+                print("FAIL: the service did not start:\n" + failure)
+                return 1
         client = None
         if "client" in case:
             # No byte-code caches in the source tree.
@@ -206,11 +254,15 @@ def main():
                                       stdin=subprocess.DEVNULL, capture_output=True,
                                       timeout=case.get("timeout", 30))
         except subprocess.TimeoutExpired:
+            if service:
+                stop_service(service)
             print("FAIL: the player did not finish in time")
             if client:
                 client.kill()
                 print("--- client\n" + client.communicate()[0].decode("utf-8", "replace"))
             return 1
+        if service:
+            stop_service(service)
         out = normalise(proc.stdout.decode("utf-8", "replace"))
         err = normalise(proc.stderr.decode("utf-8", "replace"))
 

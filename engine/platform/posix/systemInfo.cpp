@@ -1,5 +1,6 @@
 #include "platform/systemInfo.h"
 
+#include <locale.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -150,6 +151,46 @@ bool localCalendarTime(int64_t unixSeconds, CalendarTime& out)
    out.minute = local.tm_min;
    out.second = local.tm_sec;
    return true;
+}
+
+bool unixSecondsFromUtc(const CalendarTime& utc, int64_t& out)
+{
+   tm fields{};
+   fields.tm_year = utc.year - 1900;
+   fields.tm_mon = utc.month - 1;
+   fields.tm_mday = utc.day;
+   fields.tm_hour = utc.hour;
+   fields.tm_min = utc.minute;
+   fields.tm_sec = utc.second;
+   if (utc.year < 1 || utc.year > 9999)
+      return false;
+   out = static_cast<int64_t>(timegm(&fields));
+   return true;
+}
+
+std::string formatLocalTime(const char* format, int64_t unixSeconds, size_t maxLength)
+{
+   time_t moment = static_cast<time_t>(unixSeconds);
+   tm local{};
+   if (!format || !*format || !localtime_r(&moment, &local))
+      return {};
+   // The user's time locale, without setlocale: other threads may be reading
+   // the process's own.
+   static locale_t userTime = [] {
+      locale_t made = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
+      return made ? made : newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(0));
+   }();
+   std::string out(maxLength + 1, '\0');
+   size_t length = userTime ? strftime_l(out.data(), out.size(), format, &local, userTime) : 0;
+   out.resize(length);
+   return out;
+}
+
+uint32_t bootMilliseconds()
+{
+   timespec now{};
+   clock_gettime(CLOCK_BOOTTIME, &now);
+   return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u);
 }
 
 std::string getUserDocumentsFolder()
