@@ -1,13 +1,15 @@
 // One canvas frame of 1,000 opaque, bordered controls three levels deep
 // (10 panels of 9 boxes of 10 leaves) through GuiCanvas::drawFrame in an
-// 800 x 600 window, timed as wall time per frame (glFinish before the clock
-// stops) after 20 warm-up frames, best of 5 runs (--runs N). runGuiBench.py
+// 800 x 600 window, timed as the process's processor time per frame (every
+// thread, so the GL driver's too; glFinish before the clock stops) after 20
+// warm-up frames, best of 5 runs (--runs N): on a shared machine processor
+// time keeps the figure steady where wall time does not. runGuiBench.py
 // runs it beside LÖVE drawing the same rectangles, outlines and scissors.
 //   build/bench/gui_bench [--runs N] [--frames N]
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +25,13 @@
 
 namespace
 {
+double processorSeconds()
+{
+   timespec now{};
+   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+   return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 GuiControl* addControl(GuiControl* parent, int x, int y, int w, int h)
 {
    GuiControl* control = new GuiControl;
@@ -101,11 +110,11 @@ int main(int argc, char** argv)
       for (int i = 0; i < 20; ++i)
          canvas->drawFrame(false);
       glFinish();
-      const auto start = std::chrono::steady_clock::now();
+      const double start = processorSeconds();
       for (int i = 0; i < frames; ++i)
          canvas->drawFrame(false);
       glFinish();
-      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const double seconds = processorSeconds() - start;
       if (run == 0 || seconds < best)
          best = seconds;
    }

@@ -2,8 +2,10 @@
 """One GUI frame of 1,000 opaque, bordered controls three levels deep: the
 engine's canvas (gui_bench) beside LÖVE 11.4 drawing the same rectangles,
 outlines and scissors (gui/main.lua), both in an 800 x 600 window under
-SDL's offscreen driver. Prints both frame rates and the ratio (engine frames
-per second over LÖVE's: above 1 the engine is faster).
+SDL's offscreen driver. Both count frames per second of processor time
+(the GL driver's threads included), which a shared machine disturbs less
+than wall time. Prints both rates and the ratio (engine over LÖVE: above 1
+the engine is faster).
 Usage: runGuiBench.py [--runs N] [--frames N] GUI_BENCH"""
 import os
 import re

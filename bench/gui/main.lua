@@ -1,7 +1,8 @@
 -- The frame of gui_bench in LÖVE 11.4: the same 1,000 controls (and their
 -- page), each a scissor to its visible part, a filled rectangle and a
 -- one-pixel outline, drawn parent before children. Prints frames per second
--- as the best of RUNS runs of FRAMES frames after 20 warm-up frames.
+-- of processor time (os.clock: every thread of the process) as the best of
+-- RUNS runs of FRAMES frames after 20 warm-up frames, as gui_bench does.
 local RUNS = tonumber(os.getenv("GUI_BENCH_RUNS") or "5")
 local FRAMES = tonumber(os.getenv("GUI_BENCH_FRAMES") or "200")
 
@@ -51,9 +52,9 @@ function love.run()
   for _ = 1, RUNS do
     for _ = 1, 20 do frame() end
     love.graphics.flushBatch()
-    local start = love.timer.getTime()
+    local start = os.clock()
     for _ = 1, FRAMES do frame() end
-    local seconds = love.timer.getTime() - start
+    local seconds = os.clock() - start
     if not best or seconds < best then best = seconds end
   end
   print(string.format("love %.1f fps (%.3f ms a frame)", FRAMES / best, best / FRAMES * 1e3))

@@ -671,11 +671,11 @@ bool GuiCanvas::renderingEnabled() { return !gRenderGate || gRenderGate(); }
 void GuiCanvas::drawFrame(bool skipDrawing)
 {
    SimObjectPtr<GuiCanvas> self(this);
-   glDrawBuffer(renderFront ? GL_FRONT : GL_BACK);
-
+   // Without a window there is no GL context to select a buffer of.
    const Platform::DisplayMode window = Platform::getDrawableSize();
    if (window.width <= 0 || window.height <= 0)
       return;
+   glDrawBuffer(renderFront ? GL_FRONT : GL_BACK);
    position = Point2I{};
    extent = Point2I{window.width, window.height};
    for (size_t i = 0; i < size(); ++i)

@@ -57,11 +57,7 @@ struct Line
 };
 
 using E = Edge;
-// Each style's lines in drawing order.
-constexpr Line kStyle1[] = {
-   {Ink::Border, {E::L, 0, E::T, 0, E::R, 0, E::T, 0}}, {Ink::Border, {E::R, 0, E::T, 0, E::R, 0, E::B, 0}},
-   {Ink::Border, {E::L, 0, E::B, 0, E::R, 0, E::B, 0}}, {Ink::Border, {E::L, 0, E::T, 0, E::L, 0, E::B, 0}},
-};
+// Styles 2 to 4, each line in drawing order.
 constexpr Line kStyle2[] = {
    {Ink::White, {E::L, 1, E::T, 1, E::L, 1, E::B, -2}},   {Ink::White, {E::L, 2, E::T, 1, E::R, -2, E::T, 1}},
    {Ink::White, {E::R, 0, E::T, 0, E::R, 0, E::B, 0}},    {Ink::White, {E::L, 0, E::B, 0, E::R, -1, E::B, 0}},
@@ -139,7 +135,14 @@ void drawBorder(const GuiControlProfile* profile, const RectI& bounds)
    const int64_t edges[4] = {l, t, l + bounds.extent.x - 1, t + bounds.extent.y - 1};
    switch (profile->border)
    {
-   case 1: drawLines(*profile, kStyle1, edges); break;
+   case 1:
+   {
+      // One line loop, and the corner pixel a loop leaves out at the clip's edge.
+      const Point2I lowerRight{near(edges[2]), near(edges[3])};
+      dgl::drawRect(Point2I{near(edges[0]), near(edges[1])}, lowerRight, profile->borderColor);
+      dgl::fillRect(lowerRight, lowerRight + Point2I{1, 1}, profile->borderColor);
+      break;
+   }
    case 2: drawLines(*profile, kStyle2, edges); break;
    case 3: drawLines(*profile, kStyle3, edges); break;
    case 4: drawLines(*profile, kStyle4, edges); break;

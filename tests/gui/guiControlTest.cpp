@@ -192,4 +192,7 @@ TEST_F(GuiControlFrameTest, MissingFontAndBitmapOnlyLogErrors)
    EXPECT_NE(log.text().find("Failed to load/create profile font (Arial/999)"), std::string::npos);
    EXPECT_NE(log.text().find("Failed to load profile bitmap (nothing)"), std::string::npos);
    frame();
+   // A profile deleted while shown: the control draws without one.
+   Con::evalText("Broken.delete();");
+   frame();
 }
