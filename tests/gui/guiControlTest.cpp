@@ -156,9 +156,10 @@ TEST_F(GuiControlFrameTest, AProfileLoadsItsFontForTheFirstUserAndReleasesItAfte
    ASSERT_TRUE(text->font);
    const GFont* loaded = text->font.get();
    EXPECT_EQ(text->getUseCount(), 2u);
-   pair->removeMember(Sim::lookupObject<GuiControl>("One"));
+   // Each leaves for the GUI group and sleeps.
+   Sim::getGuiGroup()->addMember(Sim::lookupObject<GuiControl>("One"));
    EXPECT_EQ(text->font.get(), loaded);
-   pair->removeMember(Sim::lookupObject<GuiControl>("Two"));
+   Sim::getGuiGroup()->addMember(Sim::lookupObject<GuiControl>("Two"));
    EXPECT_FALSE(text->font);
    EXPECT_EQ(text->getUseCount(), 0u);
 }
