@@ -197,3 +197,19 @@ TEST_F(GuiControlFrameTest, MissingFontAndBitmapOnlyLogErrors)
    Con::evalText("Broken.delete();");
    frame();
 }
+
+TEST_F(GuiControlTest, InspectorApplySleepsAndWakesAnAwakeControlInPlace)
+{
+   GuiControlProfile* look = profile("Look");
+   GuiProbeCtrl* control = probe("Shown", nullptr, RectI(0, 0, 10, 10));
+   control->setProfile(look);
+   canvas->pushDialog(control, 0);
+   takeLog();
+   control->beforeInspectApply();
+   EXPECT_TRUE(control->isAwake());
+   EXPECT_EQ(look->getUseCount(), 0u);
+   control->afterInspectApply();
+   EXPECT_TRUE(control->isAwake());
+   EXPECT_EQ(look->getUseCount(), 1u);
+   EXPECT_EQ(takeLog(), (Log{"Shown sleep", "Shown wake"}));
+}
