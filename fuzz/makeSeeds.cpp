@@ -333,6 +333,34 @@ void makeJournalSeeds()
    for (const InputEventRecord& event : presses)
       append(input, event);
    save("journal", "input.jnl", input);
+
+   // Input through the canvas: tab stops, the dialog's accelerator whose
+   // command deletes the dialog, clicks, drags and the wheel, and a sleep
+   // handler that deletes the canvas.
+   Bytes gui;
+   append(gui, ConsoleLineRecord{"x"});
+   appendScript(gui, "main.cs",
+                "function onFuzzCommand(%n) { FuzzDialog.delete(); }\n"
+                "function FuzzPage::onSleep(%this) { Canvas.delete(); }\n");
+   const std::vector<Event> guiEvents = {
+      Event(key(InputAction::Make, 0x02, 0)),
+      Event(key(InputAction::Make, 0x02, InputModifier::LShift)),
+      Event(key(InputAction::Repeat, 0x02, 0)),
+      Event(MouseMoveRecord{20, 20, 0}),
+      Event(InputEventRecord{0, 1.0f, InputDeviceType::Mouse, InputObject::Button, 0, 256, InputAction::Make, 0}),
+      Event(MouseMoveRecord{300, 200, 0}),
+      Event(InputEventRecord{0, 0.0f, InputDeviceType::Mouse, InputObject::Button, 0, 256, InputAction::Break, 0}),
+      Event(InputEventRecord{0, 1.0f, InputDeviceType::Mouse, InputObject::Button, 0, 257, InputAction::Make, 0}),
+      Event(InputEventRecord{0, -120.0f, InputDeviceType::Mouse, InputObject::ZAxis, 0, 0, InputAction::Move, 0}),
+      Event(InputEventRecord{0, 12.0f, InputDeviceType::Mouse, InputObject::XAxis, 0, 0, InputAction::Move, 0}),
+      Event(key(InputAction::Make, 0x58, InputModifier::LShift)),
+      Event(key(InputAction::Make, 0x21, InputModifier::RCtrl)),
+      Event(ConsoleLineRecord{"y"}),
+   };
+   for (const Event& event : guiEvents)
+      append(gui, event);
+   appendScript(gui, "main.cs", "FuzzPane.add(FuzzPage);\n");
+   save("journal", "gui.jnl", gui);
 }
 
 // ---- scenes -------------------------------------------------------------------------
