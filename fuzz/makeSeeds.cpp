@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -475,6 +476,52 @@ void makeBitStreamSeeds()
    save("bitstream", "mixed.bin", bitStreamBytes(s));
 }
 
+/// The packet target splits its input at FF FE into datagrams: handshake
+/// packets of every type and connection packets that fit the established
+/// test pair (link 0, sequences near 1).
+void makePacketSeeds()
+{
+   auto packet = [](const std::function<void(BitStream&)>& write) {
+      uint8_t buffer[256] = {};
+      BitStream s(buffer, sizeof(buffer));
+      write(s);
+      return bitStreamBytes(s);
+   };
+   auto header = [](BitStream& s, uint32_t seq, uint32_t ack, uint32_t type) {
+      s.putFlag(true);
+      s.putFlag(false);
+      s.putInt(static_cast<int32_t>(seq), 9);
+      s.putInt(static_cast<int32_t>(ack), 9);
+      s.putInt(static_cast<int32_t>(type), 2);
+      s.putInt(1, 3);
+      s.putInt(1, 8);
+   };
+   const Bytes marker = {0xFF, 0xFE};
+   Bytes all;
+   const std::vector<Bytes> datagrams = {
+      packet([&](BitStream& s) { header(s, 2, 1, 0); s.putFlag(true); s.putInt(50, 10); s.putInt(300, 10);
+                                 s.putFlag(false); s.writeString("payload text"); }),
+      packet([&](BitStream& s) { header(s, 2, 1, 1); }),
+      packet([&](BitStream& s) { header(s, 3, 1, 2); }),
+      packet([](BitStream& s) { s.write(uint8_t(26)); s.write(uint32_t(5)); }),
+      packet([](BitStream& s) { s.write(uint8_t(30)); s.write(uint32_t(0)); for (int i = 0; i < 4; ++i) s.write(uint32_t(i)); }),
+      packet([](BitStream& s) { s.write(uint8_t(32)); s.write(uint32_t(3)); for (int i = 0; i < 4; ++i) s.write(uint32_t(i));
+                                s.writeString("FuzzConnection"); s.write(uint32_t(0)); s.write(uint32_t(0)); }),
+      packet([](BitStream& s) { s.write(uint8_t(34)); s.write(uint32_t(0)); s.writeString("CHR_INVALID"); }),
+      packet([](BitStream& s) { s.write(uint8_t(36)); s.write(uint32_t(0)); }),
+      packet([](BitStream& s) { s.write(uint8_t(38)); s.write(uint32_t(0)); s.writeString("bye"); }),
+      packet([](BitStream& s) { s.write(uint8_t(12)); s.writeString("an info packet"); }),
+   };
+   for (size_t i = 0; i < datagrams.size(); ++i)
+   {
+      save("packet", "datagram-" + std::to_string(i) + ".bin", datagrams[i]);
+      if (i)
+         ImageBuild::append(all, marker);
+      ImageBuild::append(all, datagrams[i]);
+   }
+   save("packet", "all.bin", all);
+}
+
 // ---- images -------------------------------------------------------------------------
 
 /// The reader index the bitmap target takes from the first byte.
@@ -773,6 +820,7 @@ int main(int argc, char** argv)
    makeSceneSeeds();
    makePhysicsSeeds();
    makeBitStreamSeeds();
+   makePacketSeeds();
    makeImageSeeds();
    makeSoundSeeds();
    makeAddonSeeds();

@@ -30,9 +30,10 @@ prints the "<area>: N cases, M failures" line).
                      itself; it is killed when it has not finished within
                      "timeout" seconds after the player ended
     "port":          the port for "client"; by default a free one the system
-                     picks, so that runs in several build folders at once do
-                     not meet. "{port}" in "args" is replaced by it, so the
-                     case's main.cs reads it as $Game::argv1
+                     picks (free for TCP, and with the next one for UDP), so
+                     that runs in several build folders at once do not meet.
+                     "{port}" in "args" is replaced by it, so the case's
+                     main.cs reads it as $Game::argv1
     "signal":        {"name": "TERM", "when": text, "after": seconds, "within": seconds}
                      sends the player that signal "after" seconds (default 0)
                      once "when" has appeared in its standard output (at
@@ -89,9 +90,22 @@ def normalise(text):
 
 
 def free_port():
-    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as probe:
-        probe.bind(("", 0))
-        return probe.getsockname()[1]
+    """A port free for TCP, with it and the next one free for UDP (network
+    cases open the game's UDP port and may give their peer the next one)."""
+    for _ in range(50):
+        with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as probe:
+            probe.bind(("", 0))
+            port = probe.getsockname()[1]
+        if port >= 65535:
+            continue
+        try:
+            for candidate in (port, port + 1):
+                with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as udp:
+                    udp.bind(("", candidate))
+        except OSError:
+            continue
+        return port
+    raise RuntimeError("no free port")
 
 
 def start_service(case, port, work):
