@@ -34,6 +34,14 @@ prints the "<area>: N cases, M failures" line).
                      that runs in several build folders at once do not meet.
                      "{port}" in "args" is replaced by it, so the case's
                      main.cs reads it as $Game::argv1
+    "peer":          {"folder": name, "args": [...], "stdout_contains": [...],
+                     "stdout_lacks": [...]}: a second player, started just
+                     before the first, runs the case's sub-folder `name` (its
+                     own main.cs; the folder is left out of the first
+                     player's game folder) with those arguments, for
+                     network cases between two players; it must end by
+                     itself within "timeout" seconds. "{port}" and "{port1}"
+                     (the port + 1) in its arguments and texts are replaced
     "signal":        {"name": "TERM", "when": text, "after": seconds, "within": seconds}
                      sends the player that signal "after" seconds (default 0)
                      once "when" has appeared in its standard output (at
@@ -201,6 +209,8 @@ def main():
     with tempfile.TemporaryDirectory(prefix="scripttest-") as work:
         game = os.path.join(work, "game")
         ignored = ["case.json", "expected*"] + [case[k] for k in ("check", "client", "prepare") if k in case]
+        if "peer" in case:
+            ignored.append(case["peer"]["folder"])
         shutil.copytree(case_dir, game, ignore=shutil.ignore_patterns(*ignored))
         # The checks every case may use: exec("testSupport/check.cs").
         shutil.copytree(SUPPORT, os.path.join(game, "testSupport"), dirs_exist_ok=True)
@@ -235,7 +245,19 @@ def main():
         inherited_path = env.get("PATH", "")
         for name, value in case.get("env", {}).items():
             env[name] = value.replace("{game}", game).replace("{PATH}", inherited_path)
-        port = str(case.get("port") or (free_port() if "client" in case or "service" in case else ""))
+        port = str(case.get("port") or (free_port() if "client" in case or "service" in case or "peer" in case else ""))
+        peer = None
+        if "peer" in case:
+            def for_port(text):
+                return text.replace("{port1}", str(int(port) + 1)).replace("{port}", port)
+            peer_game = os.path.join(work, "peer")
+            shutil.copytree(os.path.join(case_dir, case["peer"]["folder"]), peer_game)
+            shutil.copytree(SUPPORT, os.path.join(peer_game, "testSupport"), dirs_exist_ok=True)
+            peer_env = dict(env)
+            peer_env["XDG_DATA_HOME"] = os.path.join(work, "peer-data")
+            peer = subprocess.Popen([player] + [for_port(a) for a in case["peer"].get("args", [])], cwd=peer_game,
+                                    env=peer_env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                    stderr=subprocess.STDOUT)
         args = [a.replace("{port}", port) for a in case.get("args", [])]
         service = None
         if "service" in case:
@@ -271,6 +293,9 @@ def main():
             if service:
                 stop_service(service)
             print("FAIL: the player did not finish in time")
+            if peer:
+                peer.kill()
+                print("--- peer\n" + peer.communicate()[0].decode("utf-8", "replace"))
             if client:
                 client.kill()
                 print("--- client\n" + client.communicate()[0].decode("utf-8", "replace"))
@@ -310,6 +335,22 @@ def main():
         for name in case.get("no_files", []):
             if os.path.exists(os.path.join(game, name)):
                 failures.append("%s should not exist" % name)
+        if peer:
+            try:
+                peer_out = peer.communicate(timeout=case.get("timeout", 30))[0]
+            except subprocess.TimeoutExpired:
+                peer.kill()
+                peer_out = peer.communicate()[0]
+                failures.append("the peer player did not finish in time")
+            peer_text = normalise(peer_out.decode("utf-8", "replace"))
+            for text in case["peer"].get("stdout_contains", []):
+                if for_port(text) not in peer_text:
+                    failures.append("the peer's output lacks %r" % for_port(text))
+            for text in case["peer"].get("stdout_lacks", []):
+                if for_port(text) in peer_text:
+                    failures.append("the peer's output holds %r" % for_port(text))
+            if failures:
+                failures.append("--- peer output\n" + peer_text)
         if client:
             try:
                 client_out = client.communicate(timeout=case.get("timeout", 30))[0]

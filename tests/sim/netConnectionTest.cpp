@@ -3,6 +3,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -478,4 +479,71 @@ TEST_F(NetLoopback, AnUnansweredHandshakeStopsAfterFiveRequests)
       requests += p.bytes[0] == NetInterface::ConnectChallengeRequest;
    EXPECT_EQ(requests, 5u);
    wire.ends[5002] = &server;
+}
+
+TEST_F(NetLoopback, ASoakOfClientsDeadPeersAndJunkEndsInExactlyTheTimeOutsOfTheDead)
+{
+   NumberedConnection::sPingTimeouts = 0;
+   std::vector<std::unique_ptr<WireInterface>> clients;
+   std::vector<NumberedConnection*> connections;
+   for (uint16_t i = 0; i < 8; ++i)
+   {
+      clients.push_back(std::make_unique<WireInterface>(wire, static_cast<uint16_t>(6001 + i)));
+      auto* c = new NumberedConnection;
+      c->registerSelf();
+      c->address = server.self();
+      clients.back()->beginHandshake(c);
+      wire.pump();
+      connections.push_back(c);
+      for (uint32_t n = 0; n < 50; ++n)
+         c->toSend.push_back(n);
+   }
+   ASSERT_EQ(server.connections().size(), 8u);
+   for (uint16_t i = 0; i < 4; ++i)
+      wire.ends[static_cast<uint16_t>(6001 + i)] = nullptr; // killed
+
+   uint32_t junk = 7;
+   for (int step = 0; step < 200; ++step)
+   {
+      sNow += 500;
+      // A bounded flood each step: junk from strangers, and truncated
+      // handshake packets from the clients' own addresses.
+      for (int j = 0; j < 6; ++j)
+      {
+         junk = junk * 1103515245u + 12345u;
+         const bool stranger = j < 3;
+         Bytes bytes(stranger ? junk % 40 : 1 + junk % 8);
+         for (uint8_t& b : bytes)
+            b = static_cast<uint8_t>((junk = junk * 1103515245u + 12345u) >> 16);
+         if (!stranger)
+            bytes[0] = static_cast<uint8_t>(26 + 2 * (junk % 6));
+         server.onDatagram(local(static_cast<uint16_t>(stranger ? 7000 + junk % 50 : 6001 + junk % 8)), bytes);
+      }
+      for (size_t i = 4; i < 8; ++i)
+      {
+         connections[i]->maybeSendData();
+         clients[i]->serviceConnections();
+      }
+      for (NetConnection* s : std::vector<NetConnection*>(server.connections()))
+         s->maybeSendData();
+      server.serviceConnections();
+      wire.pump();
+   }
+   EXPECT_EQ(NumberedConnection::sPingTimeouts, 4);
+   ASSERT_EQ(server.connections().size(), 4u);
+   for (NetConnection* s : server.connections())
+   {
+      auto* numbered = dynamic_cast<NumberedConnection*>(s);
+      ASSERT_NE(numbered, nullptr);
+      ASSERT_EQ(numbered->arrived.size(), 50u);
+      for (uint32_t n = 0; n < 50; ++n)
+         ASSERT_EQ(numbered->arrived[n], n);
+   }
+   for (auto& client : clients)
+   {
+      std::vector<SimObjectPtr<NetConnection>> left(client->connections().begin(), client->connections().end());
+      for (SimObjectPtr<NetConnection>& c : left)
+         if (c)
+            c->deleteSelf();
+   }
 }
