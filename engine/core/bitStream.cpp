@@ -5,6 +5,8 @@
 #include <cstring>
 #include <numbers>
 
+#include "platform/platformNet.h"
+
 void BitStream::setBuffer(void* buffer, uint32_t size, int32_t writeSize)
 {
    mBuffer = static_cast<uint8_t*>(buffer);
@@ -473,4 +475,9 @@ BitStream& acquirePacketStream(uint32_t writeSize)
    // Reads may look at the whole buffer; writes stop at the packet size.
    sPacketStream.setBuffer(sPacketBuffer, BitStream::kPacketSize, static_cast<int32_t>(writeSize));
    return sPacketStream;
+}
+
+void flushPacketStream(const NetAddress& address)
+{
+   Net::sendto(address, std::span<const uint8_t>(sPacketBuffer, sPacketStream.getPosition()));
 }

@@ -139,8 +139,12 @@ const Code& code(uint8_t symbol);
 uint8_t decode(BitStream& stream);
 } // namespace HuffmanTable
 
+struct NetAddress;
+
 /// The process's one packet stream over a static 1500-byte buffer.
 BitStream& sharedPacketStream();
 /// Resets the packet stream for a packet of writeSize bytes (0 or more than
 /// 1500 mean 1500).
 BitStream& acquirePacketStream(uint32_t writeSize = 0);
+/// Sends the bytes written to the packet stream as one datagram.
+void flushPacketStream(const NetAddress& address);

@@ -210,5 +210,11 @@ private:
    static NetConnection* sServerConnection;
 };
 
-/// The class-set check value each class group's peers must agree on.
-constexpr uint32_t kClassSetCheckValues[4] = {0x6E657430, 0x6E657431, 0x6E657432, 0x6E657433};
+// The class-set check value of each class group: both peers of a connection
+// must name the same one for the group they carry.
+constexpr uint32_t kGameClassSetCheckValue = 0x6E657430;
+constexpr uint32_t kCommunityClassSetCheckValue = 0x6E657431;
+constexpr uint32_t kGroup3ClassSetCheckValue = 0x6E657432;
+constexpr uint32_t kGroup4ClassSetCheckValue = 0x6E657433;
+constexpr uint32_t kClassSetCheckValues[4] = {kGameClassSetCheckValue, kCommunityClassSetCheckValue,
+                                              kGroup3ClassSetCheckValue, kGroup4ClassSetCheckValue};
