@@ -1,6 +1,7 @@
 #include "addons/zaLSSClient.h"
 
 #include "console/consoleBinding.h"
+#include "console/simGroup.h"
 #include "console/simSet.h"
 #include "core/strConvert.h"
 #include "core/strUtil.h"
@@ -20,14 +21,29 @@ void zaLSSClient::setFields(SimObject* object, const Lss::Fields& fields)
          object->setFieldText(intern(name), nullptr, value.c_str());
 }
 
-SimObject* zaLSSClient::makeResult(const Lss::Result& result)
+namespace
 {
-   auto* object = new SimObject;
+/// Registers a result object in the root group, as a script's own "new"
+/// would: scripts delete results, and what they keep goes at shutdown.
+template <class T>
+T* registerResult(T* object)
+{
    if (!object->registerSelf())
    {
       delete object;
       return nullptr;
    }
+   if (SimGroup* root = Sim::getRootGroup())
+      root->addMember(object);
+   return object;
+}
+} // namespace
+
+SimObject* zaLSSClient::makeResult(const Lss::Result& result)
+{
+   SimObject* object = registerResult(new SimObject);
+   if (!object)
+      return nullptr;
    // The client's own fields last: values read from files and the service
    // never stand in for them.
    setFields(object, result.fields);
@@ -39,23 +55,17 @@ SimObject* zaLSSClient::makeResult(const Lss::Result& result)
 
 SimSet* zaLSSClient::makeList(const Lss::ListResult& list)
 {
-   auto* set = new SimSet;
-   if (!set->registerSelf())
-   {
-      delete set;
+   SimSet* set = registerResult(new SimSet);
+   if (!set)
       return nullptr;
-   }
    set->setKeepsOrder(true);
    setFields(set, list.fields);
    set->setFieldText(intern("ResultHR"), nullptr, std::to_string(list.hr).c_str());
    for (const Lss::Fields& item : list.items)
    {
-      SimObject* object = new SimObject;
-      if (!object->registerSelf())
-      {
-         delete object;
+      SimObject* object = registerResult(new SimObject);
+      if (!object)
          continue;
-      }
       setFields(object, item);
       set->addMember(object);
    }

@@ -155,6 +155,9 @@ function runCase()
    t("date format", %r.DateTimeFormat, "%S");
    %r.delete();
 
+   // Results a script keeps belong to the root group, so that they go at shutdown.
+   %kept = LSS.GetLevelList(%id);
+   t("kept results", %kept.getGroup() SPC %kept.getObject(0).getGroup(), RootGroup.getId() SPC RootGroup.getId());
    t("delete set", hr(LSS.DeleteLevelSet(%old)), "0");
    t("deleted set is gone", hr(LSS.GetLevelSetParam(%old, "ls_name")), "-2080374682");
    t("delete again", hr(LSS.DeleteLevelSet(%old)), "-2080374682");
