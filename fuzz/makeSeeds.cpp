@@ -744,6 +744,14 @@ void makeAddonSeeds()
    };
    for (const std::string& reply : replies)
       save("fuzz_lssreply", "reply" + std::to_string(static_cast<int>(reply[0])), bytesOf(reply));
+   // Received bytes: the count of cut lengths, the lengths, then the stream.
+   Bytes plain = {2, 7, 30};
+   ImageBuild::append(plain, bytesOf("HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nline\r\nlast"));
+   save("http", "plain", plain);
+   Bytes chunked = {3, 40, 9, 1};
+   ImageBuild::append(chunked, bytesOf("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                       "5\r\nab\ncd\r\n4\r\nef\ng\r\n0\r\n\r\n"));
+   save("http", "chunked", chunked);
 }
 } // namespace
 

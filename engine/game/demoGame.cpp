@@ -30,6 +30,7 @@
 #include "dgl/screenShot.h"
 #include "game/demoNetInterface.h"
 #include "gui/guiCanvas.h"
+#include "game/net/tcpObject.h"
 #include "platform/event.h"
 #include "platform/input.h"
 #include "platform/platform.h"
@@ -37,6 +38,7 @@
 #include "platform/platformFile.h"
 #include "platform/platformNet.h"
 #include "platform/systemInfo.h"
+#include "platform/tcpConnections.h"
 #include "platform/timeManager.h"
 #include "platform/video.h"
 #include "platform/zaEventList.h"
@@ -264,6 +266,7 @@ void DemoGame::shutdownLibraries()
    // Cached sound buffers belong to the device: it closes before the purge.
    Audio::shutdownDriver();
    Video::destroy();
+   Net::shutdownConnections();
    platformShutdown();
    CVolumeControl::destroy();
    TelnetDebugger::destroy();
@@ -315,12 +318,18 @@ void DemoGame::handleInput(const Event& event)
       return;
    ActionMap::dispatchStacked(input);
 }
-void DemoGame::handleConnectedAccept(const Event&) {}
-void DemoGame::handleConnectedReceive(const Event&)
+void DemoGame::handleConnectedAccept(const Event& event)
 {
-   Con::print("Got bad connected receive event.");
+   TCPObject::handleAccept(std::get<ConnectedAcceptRecord>(event));
 }
-void DemoGame::handleConnectedNotify(const Event&) {}
+void DemoGame::handleConnectedReceive(const Event& event)
+{
+   TCPObject::handleReceive(std::get<ConnectedReceiveRecord>(event));
+}
+void DemoGame::handleConnectedNotify(const Event& event)
+{
+   TCPObject::handleNotify(std::get<ConnectedNotifyRecord>(event));
+}
 
 void DemoGame::handleQuit()
 {

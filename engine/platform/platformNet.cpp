@@ -10,6 +10,7 @@
 #include "core/strConvert.h"
 #include "core/strUtil.h"
 #include "platform/eventSink.h"
+#include "platform/tcpConnections.h"
 
 namespace Net
 {
@@ -128,7 +129,9 @@ uint16_t boundDatagramPort()
    return datagrams().boundPort;
 }
 
-void process()
+namespace
+{
+void readDatagrams()
 {
    DatagramPort& d = datagrams();
    if (d.socket == InvalidSocket)
@@ -149,6 +152,13 @@ void process()
       record.data.assign(buffer, buffer + size);
       Platform::submitEvent(Event(std::move(record)));
    }
+}
+} // namespace
+
+void process()
+{
+   readDatagrams();
+   processConnections();
 }
 
 Error sendto(const NetAddress& address, std::span<const uint8_t> bytes)

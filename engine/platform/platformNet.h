@@ -2,6 +2,7 @@
 // IPv4 TCP sockets for the engine's servers and connections. Every call
 // returns at once once a socket is non-blocking; failures are results, never
 // signals (a peer that vanished mid-send does not end the process).
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -47,6 +48,23 @@ NetSocket openListenPort(uint16_t port, int backlog);
 /// The port a bound socket got (the system picks one for port 0); 0 when
 /// unknown.
 uint16_t getLocalPort(NetSocket socket);
+
+/// What pollSockets asks about one socket and what it answers.
+struct SocketPoll
+{
+   NetSocket socket = InvalidSocket;
+   bool wantWrite = false; // ask whether a send would go through too
+   bool readable = false; // data, a waiting connection, the end or an error
+   bool writable = false; // a send goes through; a connect has finished
+   bool failed = false; // hung up or in error
+};
+/// Answers every entry at once, without waiting.
+void pollSockets(std::span<SocketPoll> entries);
+/// How a non-blocking connect ended, asked once the socket is writable:
+/// NoError connected, WouldBlock still under way, UnknownError failed.
+Error connectResult(NetSocket socket);
+/// A dotted IPv4 address ("127.0.0.1"); false for names and anything else.
+bool parseDottedAddress(std::string_view text, std::array<uint8_t, 4>& ip);
 
 /// Starts a connection to an IPv4 address; a non-blocking socket answers
 /// WouldBlock while the connection is under way.
@@ -96,8 +114,9 @@ void closeDatagramPort();
 /// The port last asked for, and the one the socket got (they differ for 0).
 uint16_t datagramPort();
 uint16_t boundDatagramPort();
-/// Reads waiting datagrams (at most kMaxDatagramsPerPass) and submits each
-/// as a packet event; our own broadcasts are dropped.
+/// The main loop's network step: reads waiting datagrams (at most
+/// kMaxDatagramsPerPass) and submits each as a packet event, our own
+/// broadcasts dropped; then serves the TCP connections (tcpConnections.h).
 void process();
 /// Nothing is sent while a journal plays back.
 Error sendto(const NetAddress& address, std::span<const uint8_t> bytes);

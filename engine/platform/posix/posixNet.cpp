@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "console/consoleLog.h"
 
@@ -99,6 +100,55 @@ uint16_t getLocalPort(NetSocket socket)
    if (::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0 || address.sin_family != AF_INET)
       return 0;
    return ntohs(address.sin_port);
+}
+
+void pollSockets(std::span<SocketPoll> entries)
+{
+   std::vector<pollfd> fds(entries.size());
+   for (size_t i = 0; i < entries.size(); ++i)
+   {
+      fds[i].fd = entries[i].socket;
+      fds[i].events = static_cast<short>(POLLIN | (entries[i].wantWrite ? POLLOUT : 0));
+   }
+   int ready;
+   do
+      ready = ::poll(fds.data(), fds.size(), 0);
+   while (ready < 0 && errno == EINTR);
+   for (size_t i = 0; i < entries.size(); ++i)
+   {
+      const short got = ready > 0 ? fds[i].revents : 0;
+      entries[i].readable = (got & (POLLIN | POLLHUP | POLLERR)) != 0;
+      entries[i].writable = (got & POLLOUT) != 0;
+      entries[i].failed = (got & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+   }
+}
+
+Error connectResult(NetSocket socket)
+{
+   int error = 0;
+   socklen_t length = sizeof(error);
+   if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+      return Error::UnknownError;
+   if (error == 0)
+   {
+      // A failure whose error was already taken leaves no peer behind.
+      sockaddr_in peer{};
+      socklen_t peerLength = sizeof(peer);
+      return ::getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0 ? Error::NoError
+                                                                                      : Error::UnknownError;
+   }
+   return error == EINPROGRESS || error == EALREADY ? Error::WouldBlock : Error::UnknownError;
+}
+
+bool parseDottedAddress(std::string_view text, std::array<uint8_t, 4>& ip)
+{
+   if (text.empty() || text.size() > 15)
+      return false;
+   in_addr parsed{};
+   if (::inet_pton(AF_INET, std::string(text).c_str(), &parsed) != 1)
+      return false;
+   std::memcpy(ip.data(), &parsed.s_addr, 4); // network order
+   return true;
 }
 
 Error connect(NetSocket socket, const NetAddress& remote)
