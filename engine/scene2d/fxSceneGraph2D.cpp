@@ -12,21 +12,14 @@
 #include "dgl/dgl.h"
 #include "scene2d/fxSceneGraphDatablock2D.h"
 #include "scene2d/fxSceneObject2D.h"
+#include "scene2d/fxBaseDatablock2D.h"
 #include "scene2d/fxSceneTicker.h"
 #include "scene2d/fxSceneUtil2D.h"
+#include "scene2d/fxSceneWindow2D.h"
 
 IMPLEMENT_CONOBJECT(fxSceneGraph2D);
 
-namespace
-{
-std::string objectText(SimObject* object)
-{
-   if (!object)
-      return "0";
-   InternedString name = object->getName();
-   return name ? std::string(name) : StrConvert::fromInt(object->getId());
-}
-} // namespace
+using Scene2D::objectText;
 
 fxSceneGraph2D::WalkCursor::WalkCursor(fxSceneGraph2D* walked) : scene(walked) { walked->mCursors.push_back(this); }
 
@@ -82,7 +75,11 @@ void fxSceneGraph2D::onRemove()
    // Objects queued meanwhile are deleted without waiting.
    processPendingDeletes(true);
    mPendingDeletes.clear();
-   mWindows.clear();
+   // Each window lets go of the scene (and dismounts its camera).
+   std::vector<fxSceneWindow2D*> windows;
+   windows.swap(mWindows);
+   for (fxSceneWindow2D* window : windows)
+      window->detachScene();
    mRenderingWindow = nullptr;
    fxSceneTicker::leaveScene(this);
    Parent::onRemove();
@@ -200,7 +197,7 @@ bool fxSceneGraph2D::removeFromScene(fxSceneObject2D* object)
       unlink(object);
       --mObjectCount;
    }
-   object->mMountedCamera = nullptr;
+   object->releaseMountedCamera();
    mContainer.removeObject(object);
    removeMember(object);
    object->mScene = nullptr;

@@ -9,22 +9,18 @@
 #include "console/consoleBinding.h"
 #include "core/strConvert.h"
 #include "math/mTextScan.h"
+#include "scene2d/fxBaseDatablock2D.h"
 #include "scene2d/fxCollisionMaterialDatablock2D.h"
 #include "scene2d/fxSceneGraph2D.h"
 #include "scene2d/fxSceneObjectDatablock2D.h"
 #include "scene2d/fxSceneUtil2D.h"
+#include "scene2d/fxSceneWindow2D.h"
 
 IMPLEMENT_CONOBJECT(fxSceneObject2D);
 
 namespace
 {
-std::string objectText(SimObject* object)
-{
-   if (!object)
-      return "0";
-   InternedString name = object->getName();
-   return name ? std::string(name) : StrConvert::fromInt(object->getId());
-}
+using Scene2D::objectText;
 
 const ColorF kCyan{0.0f, 1.0f, 1.0f, 1.0f};
 const ColorF kYellow{1.0f, 1.0f, 0.0f, 1.0f};
@@ -45,6 +41,7 @@ fxSceneObject2D::~fxSceneObject2D()
    // An object deleted without unregistering still leaves its scene.
    if (mScene)
       mScene->removeFromScene(this);
+   releaseMountedCamera();
 }
 
 void fxSceneObject2D::declareFields()
@@ -115,8 +112,21 @@ void fxSceneObject2D::onRemove()
 {
    if (mScene)
       mScene->removeFromScene(this);
+   // An object outside any scene may still carry a camera.
+   releaseMountedCamera();
    mLinkPoints.clear();
    Parent::onRemove();
+}
+
+fxSceneWindow2D* fxSceneObject2D::getMountedCamera() const { return mMountedCamera; }
+
+void fxSceneObject2D::setMountedCamera(fxSceneWindow2D* window) { mMountedCamera = window; }
+
+void fxSceneObject2D::releaseMountedCamera()
+{
+   if (fxSceneWindow2D* camera = mMountedCamera)
+      camera->dismountMe(this);
+   mMountedCamera = nullptr;
 }
 
 // ---- virtual operations ----------------------------------------------------------------------

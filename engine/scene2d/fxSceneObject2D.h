@@ -154,8 +154,9 @@ class fxSceneObject2D : public SimObject
    bool getMountOwned() const { return mMountOwned; }
    /// One step of following the mount node.
    void followMount(float dt);
-   fxSceneWindow2D* getMountedCamera() const { return mMountedCamera; }
-   void setMountedCamera(fxSceneWindow2D* window) { mMountedCamera = window; }
+   /// The scene window whose camera follows this object, or none.
+   fxSceneWindow2D* getMountedCamera() const;
+   void setMountedCamera(fxSceneWindow2D* window);
 
    // ---- world limits ---------------------------------------------------------------------------------
    /// `area` = min x, min y, max x, max y; none with mode OFF. False (and
@@ -235,6 +236,8 @@ protected:
 
 private:
    friend class fxSceneGraph2D;
+   // A camera holds a reference on the link point it follows.
+   friend class fxSceneWindow2D;
 
    struct MountedChild
    {
@@ -245,6 +248,8 @@ private:
    void addMountedChild(fxSceneObject2D* child);
    void removeMountedChild(fxSceneObject2D* child);
    bool removeMountNodeReference(int32_t node);
+   /// Dismounts the camera that follows this object, if any.
+   void releaseMountedCamera();
    void applyConfig();
    /// Whether this side of a collision takes part in the response.
    bool mayRespond(bool physicsFlag);
@@ -298,7 +303,8 @@ private:
    bool mMountOwned = false;
    bool mMountInheritAttributes = false;
    std::vector<MountedChild> mMountedChildren;
-   fxSceneWindow2D* mMountedCamera = nullptr;
+   // Weak both ways: the window and the object may each go first.
+   SimObjectPtr<fxSceneWindow2D> mMountedCamera;
 
    std::vector<LinkPoint> mLinkPoints;
 

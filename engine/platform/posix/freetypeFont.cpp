@@ -55,7 +55,7 @@ std::string_view substituteFace(std::string_view face)
       return "Liberation Sans";
    if (sameName(face, "Times New Roman"))
       return "Liberation Serif";
-   if (sameName(face, "Courier New"))
+   if (sameName(face, "Courier New") || sameName(face, "Lucida Console"))
       return "Liberation Mono";
    return face;
 }
