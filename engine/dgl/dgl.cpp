@@ -24,22 +24,21 @@ struct DrawState
 
 DrawState sState;
 
-struct TextVertex
+/// Quads per draw call: a longer run is drawn in several calls.
+constexpr size_t kMaxQuadsPerBatch = 4096;
+
+struct QuadBatch
 {
-   float x, y, z;
-   float u, v;
-   uint8_t color[4];
+   dgl::QuadState state;
+   std::vector<dgl::QuadVertex> vertices;
+   uint64_t drawCalls = 0;
+   QuadBatch() { vertices.reserve(kMaxQuadsPerBatch * 4); }
 };
-static_assert(sizeof(TextVertex) == 24);
 
-/// Quads per text batch: a longer text is drawn in several batches rather
-/// than overrunning the buffer.
-constexpr uint32_t kMaxQuadsPerBatch = 1024;
-
-std::vector<TextVertex>& textScratch()
+QuadBatch& quadBatch()
 {
-   static std::vector<TextVertex> buffer(kMaxQuadsPerBatch * 4);
-   return buffer;
+   static QuadBatch batch;
+   return batch;
 }
 
 void setColor(ColorI c)
@@ -49,6 +48,7 @@ void setColor(ColorI c)
 
 void beginTextured()
 {
+   dgl::flushQuads();
    glDisable(GL_LIGHTING);
    glEnable(GL_TEXTURE_2D);
    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
@@ -64,6 +64,7 @@ void endTextured()
 
 void beginUntextured(ColorI color)
 {
+   dgl::flushQuads();
    glEnable(GL_BLEND);
    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
    glDisable(GL_TEXTURE_2D);
@@ -173,21 +174,50 @@ void blitTextureRegionStretched(const TextureHandle& texture, const RectI& desti
    endTextured();
 }
 
-void drawTexturedQuad(uint32_t glTexture, const float (&cornersXY)[8], float uMin, float vMin, float uMax, float vMax)
+// ---- the quad batch ------------------------------------------------------------
+
+void addQuad(const QuadState& state, const QuadVertex (&corners)[4])
 {
-   glEnable(GL_TEXTURE_2D);
-   glBindTexture(GL_TEXTURE_2D, glTexture);
-   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-   const float uv[8] = {uMin, vMin, uMax, vMin, uMax, vMax, uMin, vMax};
-   glBegin(GL_QUADS);
-   for (int i = 0; i < 4; ++i)
-   {
-      glTexCoord2f(uv[2 * i], uv[2 * i + 1]);
-      glVertex2f(cornersXY[2 * i], cornersXY[2 * i + 1]);
-   }
-   glEnd();
-   glDisable(GL_TEXTURE_2D);
+   QuadBatch& batch = quadBatch();
+   if (!batch.vertices.empty() && (!(batch.state == state) || batch.vertices.size() >= kMaxQuadsPerBatch * 4))
+      flushQuads();
+   batch.state = state;
+   batch.vertices.insert(batch.vertices.end(), std::begin(corners), std::end(corners));
 }
+
+void flushQuads()
+{
+   QuadBatch& batch = quadBatch();
+   if (batch.vertices.empty())
+      return;
+   glEnable(GL_TEXTURE_2D);
+   glBindTexture(GL_TEXTURE_2D, batch.state.glTexture);
+   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+   if (batch.state.blend)
+   {
+      glEnable(GL_BLEND);
+      glBlendFunc(static_cast<GLenum>(batch.state.srcFactor), static_cast<GLenum>(batch.state.dstFactor));
+   }
+   else
+      glDisable(GL_BLEND);
+   glEnableClientState(GL_VERTEX_ARRAY);
+   glEnableClientState(GL_COLOR_ARRAY);
+   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+   const QuadVertex* first = batch.vertices.data();
+   glVertexPointer(2, GL_FLOAT, sizeof(QuadVertex), &first->x);
+   glTexCoordPointer(2, GL_FLOAT, sizeof(QuadVertex), &first->u);
+   glColorPointer(4, GL_FLOAT, sizeof(QuadVertex), &first->red);
+   glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(batch.vertices.size()));
+   ++batch.drawCalls;
+   glDisableClientState(GL_VERTEX_ARRAY);
+   glDisableClientState(GL_COLOR_ARRAY);
+   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+   glDisable(GL_BLEND);
+   glDisable(GL_TEXTURE_2D);
+   batch.vertices.clear();
+}
+
+uint64_t quadDrawCalls() { return quadBatch().drawCalls; }
 
 // ---- lines and rectangles ------------------------------------------------------
 
@@ -253,27 +283,10 @@ uint32_t drawTextCounted(const GFont& font, Point2I position, const char* text, 
 {
    if (length == 0 || !text)
       return 0;
-   std::vector<TextVertex>& vertices = textScratch();
-   beginTextured();
-   glEnableClientState(GL_VERTEX_ARRAY);
-   glEnableClientState(GL_COLOR_ARRAY);
-   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-   glVertexPointer(3, GL_FLOAT, sizeof(TextVertex), &vertices[0].x);
-   glTexCoordPointer(2, GL_FLOAT, sizeof(TextVertex), &vertices[0].u);
-   glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(TextVertex), vertices[0].color);
-
+   // Glyphs go through the quad batch: one draw call per run on one sheet.
+   flushQuads();
    int32_t penX = position.x;
    ColorI current = sState.modulation;
-   int32_t sheet = -1;
-   uint32_t quads = 0;
-   auto flush = [&]() {
-      if (quads > 0 && sheet >= 0 && uint32_t(sheet) < font.getSheetCount())
-      {
-         glBindTexture(GL_TEXTURE_2D, font.getTextureHandle(uint32_t(sheet)).getGLName());
-         glDrawArrays(GL_QUADS, 0, GLsizei(quads * 4));
-      }
-      quads = 0;
-   };
 
    for (uint32_t i = 0; i < length; ++i)
    {
@@ -303,15 +316,9 @@ uint32_t drawTextCounted(const GFont& font, Point2I position, const char* text, 
       if (font.isValidChar(c))
       {
          const GFont::GlyphInfo& glyph = font.getCharInfo(c);
-         if (glyph.sheetIndex != sheet)
-         {
-            flush();
-            sheet = glyph.sheetIndex;
-         }
+         const int32_t sheet = glyph.sheetIndex;
          if (glyph.width != 0 && glyph.height != 0 && sheet >= 0 && uint32_t(sheet) < font.getSheetCount())
          {
-            if (quads == kMaxQuadsPerBatch)
-               flush();
             const TextureHandle& texture = font.getTextureHandle(uint32_t(sheet));
             float sheetW = float(std::max(texture.getDownloadedWidth(), 1u));
             float sheetH = float(std::max(texture.getDownloadedHeight(), 1u));
@@ -321,12 +328,13 @@ uint32_t drawTextCounted(const GFont& font, Point2I position, const char* text, 
             float bottom = top + float(glyph.height);
             float u0 = float(glyph.sheetX) / sheetW, u1 = float(glyph.sheetX + glyph.width) / sheetW;
             float v0 = float(glyph.sheetY) / sheetH, v1 = float(glyph.sheetY + glyph.height) / sheetH;
-            TextVertex* q = &vertices[size_t(quads) * 4];
-            q[0] = {left, bottom, 0.0f, u0, v1, {current.red, current.green, current.blue, current.alpha}};
-            q[1] = {right, bottom, 0.0f, u1, v1, {current.red, current.green, current.blue, current.alpha}};
-            q[2] = {right, top, 0.0f, u1, v0, {current.red, current.green, current.blue, current.alpha}};
-            q[3] = {left, top, 0.0f, u0, v0, {current.red, current.green, current.blue, current.alpha}};
-            ++quads;
+            const float r = current.red / 255.0f, g = current.green / 255.0f, b = current.blue / 255.0f,
+                        a = current.alpha / 255.0f;
+            const QuadVertex corners[4] = {{left, bottom, u0, v1, r, g, b, a},
+                                           {right, bottom, u1, v1, r, g, b, a},
+                                           {right, top, u1, v0, r, g, b, a},
+                                           {left, top, u0, v0, r, g, b, a}};
+            addQuad(QuadState{texture.getGLName()}, corners);
             penX += glyph.advance - glyph.originX;
          }
          else
@@ -336,11 +344,7 @@ uint32_t drawTextCounted(const GFont& font, Point2I position, const char* text, 
       if (c == '\t' && font.isValidChar(' '))
          penX += GFont::kTabWidthInSpaces * font.getCharInfo(' ').advance;
    }
-   flush();
-   glDisableClientState(GL_VERTEX_ARRAY);
-   glDisableClientState(GL_COLOR_ARRAY);
-   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-   endTextured();
+   flushQuads();
    return uint32_t(std::max(penX - position.x, 0));
 }
 
@@ -348,6 +352,7 @@ uint32_t drawTextCounted(const GFont& font, Point2I position, const char* text, 
 
 void setClipRect(const RectI& clip)
 {
+   flushQuads();
    glMatrixMode(GL_PROJECTION);
    glLoadIdentity();
    glOrtho(clip.point.x, clip.point.x + clip.extent.x, clip.extent.y, 0, 0, 1);
@@ -365,6 +370,7 @@ RectI getClipRect()
 
 void setViewport(const RectI& viewport)
 {
+   flushQuads();
    sState.viewport = viewport;
    applyViewport(viewport);
    sState.pixelScale = float(viewport.extent.x) * 0.0015625f;

@@ -35,13 +35,36 @@ void resetState();
 void blitTexture(const TextureHandle& texture, Point2I position, uint32_t flip = FlipNone);
 void blitTextureStretched(const TextureHandle& texture, const RectI& destination, uint32_t flip = FlipNone);
 void blitTextureRegion(const TextureHandle& texture, Point2I position, const RectI& source, uint32_t flip = FlipNone);
-/// One textured quad in the current projection with the current colour and
-/// blend state (texture environment modulate). Corners go in order with
-/// (uMin, vMin), (uMax, vMin), (uMax, vMax), (uMin, vMax), so corners that
-/// arrive swapped flip the image. Scene objects draw their images through this.
-void drawTexturedQuad(uint32_t glTexture, const float (&cornersXY)[8], float uMin, float vMin, float uMax, float vMax);
 void blitTextureRegionStretched(const TextureHandle& texture, const RectI& destination, const RectI& source,
                                 uint32_t flip = FlipNone);
+
+// ---- the quad batch ------------------------------------------------------------
+// Textured quads in the current projection (texture environment modulate)
+// wait in one batch; a run of quads with the same texture and blend state is
+// drawn with one glDrawArrays. The batch is drawn when the texture or the
+// blend state changes, when it is full, before every other drawing call of
+// this layer and whenever flushQuads is called: callers that draw with GL
+// directly flush first.
+struct QuadState
+{
+   uint32_t glTexture = 0;
+   bool blend = true;
+   int32_t srcFactor = 0x0302; // GL_SRC_ALPHA
+   int32_t dstFactor = 0x0303; // GL_ONE_MINUS_SRC_ALPHA
+   bool operator==(const QuadState&) const = default;
+};
+struct QuadVertex
+{
+   float x, y;
+   float u, v;
+   float red, green, blue, alpha;
+};
+/// One quad: its four corners in drawing order.
+void addQuad(const QuadState& state, const QuadVertex (&corners)[4]);
+/// Draws the waiting quads; leaves blending and texturing off.
+void flushQuads();
+/// glDrawArrays calls made by the batch since the start (benchmarks and tests).
+uint64_t quadDrawCalls();
 
 // ---- lines and rectangles ------------------------------------------------------
 void drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ColorI color);

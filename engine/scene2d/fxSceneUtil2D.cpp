@@ -86,6 +86,7 @@ void applyBlending(bool enabled, int32_t srcFactor, int32_t dstFactor, const Col
 
 void restoreDrawingState()
 {
+   dgl::flushQuads();
    dgl::resetState();
    glDisable(GL_BLEND);
    glDisable(GL_TEXTURE_2D);
@@ -96,6 +97,8 @@ namespace
 {
 void beginLines(GLenum mode, const ColorF& colour)
 {
+   // Quads waiting in the batch go first: overlays draw over them.
+   dgl::flushQuads();
    glDisable(GL_TEXTURE_2D);
    glColor4f(colour.red, colour.green, colour.blue, colour.alpha);
    glBegin(mode);
