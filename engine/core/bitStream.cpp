@@ -152,6 +152,8 @@ void BitStream::putUnitFloat(float f, uint32_t bits)
 
 float BitStream::getUnitFloat(uint32_t bits)
 {
+   if (bits == 0)
+      return 0.0f;
    const auto value = static_cast<uint32_t>(getInt(bits));
    return static_cast<float>(static_cast<double>(value) / static_cast<double>(steps(bits)));
 }
@@ -164,6 +166,8 @@ void BitStream::putSignedUnitFloat(float f, uint32_t bits)
 
 float BitStream::getSignedUnitFloat(uint32_t bits)
 {
+   if (bits == 0)
+      return -1.0f;
    const auto value = static_cast<uint32_t>(getInt(bits));
    return static_cast<float>(static_cast<double>(value) * 2.0 / static_cast<double>(steps(bits)) - 1.0);
 }
