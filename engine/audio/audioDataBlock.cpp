@@ -92,6 +92,20 @@ void AudioDescription::clampFields()
 
 // ---- AudioProfile ------------------------------------------------------------------------
 
+Audio::Handle AudioProfile::createSource(const Audio::Transform* transform) const
+{
+   AudioDescription* description = mDescriptionObject.get();
+   if (!description || !mFilename)
+      return 0;
+   return Audio::createSource(description->mDescription, mFilename, getName() ? getName() : "", transform);
+}
+
+Audio::Handle AudioProfile::play(const Audio::Transform* transform) const
+{
+   Audio::Handle handle = createSource(transform);
+   return handle ? Audio::playSource(handle) : 0;
+}
+
 bool AudioProfile::onAdd()
 {
    if (!Parent::onAdd())

@@ -80,6 +80,13 @@ class AudioProfile : public SimDataBlock
    SimObjectPtr<AudioSampleEnvironment> mSampleEnvironment;
    bool mPreload = false;
    int32_t mStartPattern = 0;
+
+   /// A new sound of this profile's file and description, not yet playing;
+   /// 0 without either, without a device or when refused.
+   Audio::Handle createSource(const Audio::Transform* transform) const;
+   /// Creates a sound and starts it (what the GUI's sounds and alxPlay do);
+   /// 0 when it cannot play.
+   Audio::Handle play(const Audio::Transform* transform = nullptr) const;
 };
 
 // Storage of the data block pointer types, for checked field declarations.

@@ -90,15 +90,6 @@ Audio::Transform transformAt(float x, float y, float z)
    return t;
 }
 
-Audio::Handle createFromProfile(AudioProfile* profile, const Audio::Transform* transform)
-{
-   AudioDescription* description = profile->mDescriptionObject.get();
-   if (!description || !profile->mFilename)
-      return 0;
-   return Audio::createSource(description->mDescription, profile->mFilename,
-                              profile->getName() ? profile->getName() : "", transform);
-}
-
 /// The script's answer to a streamed profile's end: its onSoundCycleEnd may
 /// name the profile to follow in $Audio::nextSreamingProfile.
 bool askProfileForSuccessor(std::string_view profileName, Audio::NextStream& next)
@@ -173,9 +164,9 @@ EngineFunction(alxCreateSource, int32_t, 1, 5)
       if (args.count() == 4)
       {
          Audio::Transform t = transformAt(args.getFloat(1), args.getFloat(2), args.getFloat(3));
-         return toScript(createFromProfile(profile, &t));
+         return toScript(profile->createSource(&t));
       }
-      return toScript(createFromProfile(profile, nullptr));
+      return toScript(profile->createSource(nullptr));
    }
    if (AudioDescription* description = Sim::lookupObject<AudioDescription>(args.text(0)))
    {
@@ -213,8 +204,7 @@ EngineFunction(alxPlay, int32_t, 1, 4)
    }
    else if (args.count() == 4)
       t.position = {args.getFloat(1), args.getFloat(2), args.getFloat(3)};
-   Audio::Handle handle = createFromProfile(profile, &t);
-   return handle ? toScript(Audio::playSource(handle)) : 0;
+   return toScript(profile->play(&t));
 }
 
 // alxStop(handle)

@@ -77,6 +77,30 @@ constexpr Line kStyle4[] = {
    {Ink::Border, {E::L, 1, E::B, -1, E::R, -1, E::B, -1}}, {Ink::Border, {E::R, -1, E::T, 1, E::R, -1, E::B, -2}},
 };
 
+// The frames, each line in drawing order after the fill.
+constexpr Line kRaisedFrame[] = {
+   {Ink::White, {E::L, 0, E::T, 0, E::L, 0, E::B, -1}},    {Ink::White, {E::L, 0, E::T, 0, E::R, -1, E::T, 0}},
+   {Ink::Black, {E::L, 0, E::B, 0, E::R, 0, E::B, 0}},     {Ink::Black, {E::R, 0, E::B, -1, E::R, 0, E::T, 0}},
+   {Ink::Border, {E::L, 1, E::B, -1, E::R, -1, E::B, -1}}, {Ink::Border, {E::R, -1, E::B, -2, E::R, -1, E::T, 1}},
+};
+constexpr Line kSoftRaisedFrame[] = {
+   {Ink::White, {E::L, 0, E::T, 0, E::L, 0, E::B, 0}},
+   {Ink::White, {E::L, 0, E::T, 0, E::R, 0, E::T, 0}},
+   {Ink::Border, {E::L, 1, E::B, 0, E::R, 0, E::B, 0}},
+   {Ink::Border, {E::R, 0, E::T, 1, E::R, 0, E::B, -1}},
+};
+constexpr Line kSunkenFrame[] = {
+   {Ink::White, {E::L, 0, E::B, 0, E::R, 0, E::B, 0}},     {Ink::White, {E::R, 0, E::B, -1, E::R, 0, E::T, 0}},
+   {Ink::Black, {E::L, 0, E::T, 0, E::R, -1, E::T, 0}},    {Ink::Black, {E::L, 0, E::T, 1, E::L, 0, E::B, -1}},
+   {Ink::Border, {E::L, 1, E::T, 1, E::R, -2, E::T, 1}},   {Ink::Border, {E::L, 1, E::T, 2, E::L, 1, E::B, -2}},
+};
+constexpr Line kSoftSunkenFrame[] = {
+   {Ink::White, {E::L, 0, E::B, 0, E::R, 0, E::B, 0}},
+   {Ink::White, {E::R, 0, E::T, 0, E::R, 0, E::B, -1}},
+   {Ink::Border, {E::L, 0, E::T, 0, E::L, 0, E::B, -1}},
+   {Ink::Border, {E::L, 1, E::T, 0, E::R, -1, E::T, 0}},
+};
+
 template <size_t N>
 void drawLines(const GuiControlProfile& profile, const Line (&lines)[N], const int64_t (&edges)[4])
 {
@@ -95,6 +119,17 @@ void drawLines(const GuiControlProfile& profile, const Line (&lines)[N], const i
       dgl::drawLine(near(edges[e.x1] + e.dx1), near(edges[e.y1] + e.dy1), near(edges[e.x2] + e.dx2),
                     near(edges[e.y2] + e.dy2), color);
    }
+}
+
+template <size_t N>
+void drawFrame(const GuiControlProfile* profile, const RectI& bounds, const Line (&lines)[N])
+{
+   if (!profile)
+      return;
+   fill(profile, bounds);
+   const int64_t l = bounds.point.x, t = bounds.point.y;
+   const int64_t edges[4] = {l, t, l + bounds.extent.x - 1, t + bounds.extent.y - 1};
+   drawLines(*profile, lines, edges);
 }
 } // namespace
 
@@ -148,6 +183,26 @@ void drawBorder(const GuiControlProfile* profile, const RectI& bounds)
    case 4: drawLines(*profile, kStyle4, edges); break;
    default: break;
    }
+}
+
+void drawRaisedFrame(const GuiControlProfile* profile, const RectI& bounds)
+{
+   drawFrame(profile, bounds, kRaisedFrame);
+}
+
+void drawSoftRaisedFrame(const GuiControlProfile* profile, const RectI& bounds)
+{
+   drawFrame(profile, bounds, kSoftRaisedFrame);
+}
+
+void drawSunkenFrame(const GuiControlProfile* profile, const RectI& bounds)
+{
+   drawFrame(profile, bounds, kSunkenFrame);
+}
+
+void drawSoftSunkenFrame(const GuiControlProfile* profile, const RectI& bounds)
+{
+   drawFrame(profile, bounds, kSoftSunkenFrame);
 }
 
 void applyTextColor(const GuiControlProfile* profile)

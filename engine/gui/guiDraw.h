@@ -27,6 +27,13 @@ ColorI borderColorFor(const GuiControlProfile& profile, State state);
 void fill(const GuiControlProfile* profile, const RectI& bounds, State state = State::Normal);
 /// The profile's border style (0 or above 4: none).
 void drawBorder(const GuiControlProfile* profile, const RectI& bounds);
+/// The four frames buttons and lists draw: the rectangle filled with
+/// fillColor, then one-pixel lines in white, black and borderColor that make
+/// it stand out (raised) or sink in (sunken); the soft forms draw no black.
+void drawRaisedFrame(const GuiControlProfile* profile, const RectI& bounds);
+void drawSoftRaisedFrame(const GuiControlProfile* profile, const RectI& bounds);
+void drawSunkenFrame(const GuiControlProfile* profile, const RectI& bounds);
+void drawSoftSunkenFrame(const GuiControlProfile* profile, const RectI& bounds);
 /// Before drawing text: a one-byte font takes fontColor as modulation,
 /// other fonts draw with white.
 void applyTextColor(const GuiControlProfile* profile);

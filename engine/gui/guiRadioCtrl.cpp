@@ -1,0 +1,5 @@
+#include "gui/guiRadioCtrl.h"
+
+IMPLEMENT_CONOBJECT(GuiRadioCtrl);
+
+GuiRadioCtrl::GuiRadioCtrl() { buttonType = ButtonTypeRadio; }
