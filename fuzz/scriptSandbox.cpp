@@ -323,9 +323,14 @@ void restoreVariables()
 {
    VariableTable& globals = gEvalState.globalVars;
    gEvalState.selectedVariable = nullptr;
+   // Names first, then deletions: deleteMatching takes a pattern, and a
+   // script's variable may be named "$pref::*", which takes others with it.
+   std::vector<std::string> added;
    for (VariableEntry* v : globals.entries())
       if (!sVariableNames.count(v->name))
-         globals.deleteMatching(v->name);
+         added.emplace_back(v->name);
+   for (const std::string& name : added)
+      globals.deleteMatching(name.c_str());
    for (const SavedVariable& saved : sVariables)
    {
       VariableEntry* v = globals.lookup(saved.name);

@@ -114,24 +114,29 @@ TaggedStringAdder gTaggedStringAdder = nullptr;
 // The field index text of member access; shared by all execs.
 std::string gFieldIndex;
 
-// Con::File / Con::Root as last set here: a call inside the same unit need
-// not set the variables again.
+// Con::File / Con::Root as last set here, and the values the variables got:
+// a call inside the same unit need not set them again, unless something else
+// (a script's assignment) changed them meanwhile.
 InternedString gShownFile = nullptr;
 InternedString gShownRoot = nullptr;
+const char* gFileValue = nullptr;
+const char* gRootValue = nullptr;
 
 const char* const kEmpty = "";
 
 void showUnit(CodeBlock* block)
 {
-   if (block->name != gShownFile)
+   if (block->name != gShownFile || Con::currentFileVariable() != gFileValue)
    {
       Con::setVar("Con::File", block->name);
       gShownFile = block->name;
+      gFileValue = Con::currentFileVariable();
    }
-   if (block->modPath != gShownRoot)
+   if (block->modPath != gShownRoot || Con::currentRootVariable() != gRootValue)
    {
       Con::setVar("Con::Root", block->modPath ? block->modPath : "");
       gShownRoot = block->modPath;
+      gRootValue = Con::currentRootVariable();
    }
 }
 

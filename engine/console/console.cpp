@@ -527,6 +527,9 @@ void init()
    AbstractClassRep::initializeClasses();
 }
 
+const char* currentFileVariable() { return con().currentFile; }
+const char* currentRootVariable() { return con().currentRoot; }
+
 void shutdown()
 {
    ConsoleState& c = con();
