@@ -717,22 +717,22 @@ void makeAddonSeeds()
    {
       Bytes seed = header;
       seed.insert(seed.end(), text.begin(), text.end());
-      save("fuzz_localeformat", std::string("seed") + std::to_string(seed.size()), seed);
+      save("localeformat", std::string("seed") + std::to_string(seed.size()), seed);
    }
    // Width, height, x1, y1, x2, y2 (16 bits each), then the cells.
    Bytes maze;
    for (int v : {5, 5, 2, 2, 0, 0})
       put16le(maze, static_cast<uint16_t>(v));
    ImageBuild::append(maze, bytesOf("0 0 0 0 0 0 1 1 1 0 0 1 0 0 0 0 1 0 1 1 0 0 0 0 0"));
-   save("fuzz_maze", "serpentine", maze);
+   save("maze", "serpentine", maze);
    // Clipboard text: plain, accented, the euro sign, a character without a byte, a broken sequence.
-   save("fuzz_clipboard", "mixed", bytesOf("caf\xC3\xA9 \xE2\x82\xAC 5 \xE4\xB8\xAD \xC3"));
+   save("clipboard", "mixed", bytesOf("caf\xC3\xA9 \xE2\x82\xAC 5 \xE4\xB8\xAD \xC3"));
 
    // Level sets as the store writes them, with the key the target reads by.
    const std::string params = "<levelset ls_lc=\"31\"  ls_name=\"6e6f6e616d65\" >\n\t<level l_id=\"3132\" />\n</levelset>";
    Bytes levelSet;
    if (LevelSetArchive::write({{"params.xml", bytesOf(params)}, {"12", bytesOf("level twelve")}}, "k", levelSet))
-      save("fuzz_levelset", "twoEntries", levelSet);
+      save("levelset", "twoEntries", levelSet);
 
    // Service replies: a tag byte (0 hex, 1 list, 2 headers), then the reply.
    const LssEncoding::TeaKey key = LssEncoding::teaKeyFromText(Lss::kDefaultServiceKey);
@@ -743,7 +743,7 @@ void makeAddonSeeds()
       std::string(1, '\2') + "HTTP/1.1 200 OK\r\nContent-Length: 4\r\nls_version: 3\r\n\r\n",
    };
    for (const std::string& reply : replies)
-      save("fuzz_lssreply", "reply" + std::to_string(static_cast<int>(reply[0])), bytesOf(reply));
+      save("lssreply", "reply" + std::to_string(static_cast<int>(reply[0])), bytesOf(reply));
    // Received bytes: the count of cut lengths, the lengths, then the stream.
    Bytes plain = {2, 7, 30};
    ImageBuild::append(plain, bytesOf("HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nline\r\nlast"));
