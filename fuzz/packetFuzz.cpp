@@ -5,6 +5,7 @@
 // from the server, with a fixed clock; replies go back over the same wire.
 // Nothing may read outside a packet or use a connection that was deleted.
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <span>
 #include <vector>
@@ -104,6 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    {
       AbstractClassRep::initializeClasses();
       Sim::init();
+      // The object system goes with the process, not as a leak at exit.
+      std::atexit([] { Sim::shutdown(); });
    }
    NetInterface::setClock(fuzzClock);
    sNow = 50000;
