@@ -369,6 +369,9 @@ void start()
 
 void beginRun(uint32_t budget)
 {
+   // What ran between runs (a compile's syntax error sets $ScriptError)
+   // must not reach this run's outcome.
+   restoreVariables();
    sBudget = budget;
    sSteps = 0;
    sSpent = false;
