@@ -143,8 +143,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    {
       AbstractClassRep::initializeClasses();
       Sim::init();
-      // The object system goes with the process, not as a leak at exit.
-      std::atexit([] { Sim::shutdown(); });
+      // The object system and the console (with the handlers' code) go
+      // with the process, not as a leak at exit.
+      std::atexit([] {
+         Sim::shutdown();
+         Con::shutdown();
+      });
       Con::evalText(kHandlers);
    }
    Con::setIntVar("$fuzzSceneAction", 0);
