@@ -981,26 +981,35 @@ void CLSSCore::post(std::unique_ptr<CHTTPMsg> message)
       mManager->post(std::move(message));
 }
 
+template <class Msg>
+std::unique_ptr<Msg> CLSSCore::newRequest(int kind, Lss::Result& result)
+{
+   if (!mInitialized)
+   {
+      result.hr = kNoQueue;
+      return nullptr;
+   }
+   auto message = std::make_unique<Msg>();
+   message->kind = kind;
+   message->operationId = result.text = nextOperationId();
+   message->host = mHost;
+   message->key = serviceKey();
+   result.hasText = true;
+   return message;
+}
+
 Lss::Result CLSSCore::httpGetLevelSetList(std::string_view currentPage, std::string_view itemsPerPage,
                                           std::string_view orderOption)
 {
    Result result;
-   if (!mInitialized)
-   {
-      result.hr = kNoQueue;
+   auto message = newRequest<CHTTPEnumMsg>(CHTTPMsg::List, result);
+   if (!message)
       return result;
-   }
-   auto message = std::make_unique<CHTTPEnumMsg>();
-   message->kind = CHTTPMsg::List;
-   message->operationId = result.text = nextOperationId();
-   message->host = mHost;
-   message->key = serviceKey();
    message->gameName = mGameName;
    message->gameVersion = mGameVersion;
    message->currentPage = currentPage;
    message->itemsPerPage = itemsPerPage;
    message->orderOption = orderOption;
-   result.hasText = true;
    post(std::move(message));
    return result;
 }
@@ -1008,19 +1017,11 @@ Lss::Result CLSSCore::httpGetLevelSetList(std::string_view currentPage, std::str
 Lss::Result CLSSCore::httpDownload(std::string_view serviceId, std::string_view folderName)
 {
    Result result;
-   if (!mInitialized)
-   {
-      result.hr = kNoQueue;
+   auto message = newRequest<CHTTPDownloadMsg>(CHTTPMsg::Download, result);
+   if (!message)
       return result;
-   }
-   auto message = std::make_unique<CHTTPDownloadMsg>();
-   message->kind = CHTTPMsg::Download;
-   message->operationId = result.text = nextOperationId();
-   message->host = mHost;
-   message->key = serviceKey();
    message->serviceId = serviceId;
    message->folderName = folderName;
-   result.hasText = true;
    post(std::move(message));
    return result;
 }
@@ -1028,19 +1029,11 @@ Lss::Result CLSSCore::httpDownload(std::string_view serviceId, std::string_view 
 Lss::Result CLSSCore::httpVote(std::string_view serviceId, std::string_view rating)
 {
    Result result;
-   if (!mInitialized)
-   {
-      result.hr = kNoQueue;
+   auto message = newRequest<CHTTPVoteMsg>(CHTTPMsg::Vote, result);
+   if (!message)
       return result;
-   }
-   auto message = std::make_unique<CHTTPVoteMsg>();
-   message->kind = CHTTPMsg::Vote;
-   message->operationId = result.text = nextOperationId();
-   message->host = mHost;
-   message->key = serviceKey();
    message->serviceId = serviceId;
    message->rating = rating;
-   result.hasText = true;
    post(std::move(message));
    return result;
 }

@@ -215,6 +215,10 @@ private:
    void touchEdited(LssXml::Element& root);
    Lss::Result described(const LevelSet& set);
    std::string nextOperationId();
+   /// A request of `kind` to the service with its operation id (also put in
+   /// `result`); none, and kNoQueue in `result`, while not initialised.
+   template <class Msg>
+   std::unique_ptr<Msg> newRequest(int kind, Lss::Result& result);
    void post(std::unique_ptr<CHTTPMsg> message);
    std::unique_ptr<CCoreMsg> takeFinished();
    Lss::HttpResult finishList(const CCoreGLSLCmplMsg& message);
