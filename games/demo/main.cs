@@ -1,37 +1,118 @@
-// The bundled demo game: shows what the player can do today. It opens the
-// game window, builds a few objects, and reports on a schedule until the
-// window is closed.
+// Gem Dash: the bundled demo game.
+//
+// A short top-down collecting game: walk through a cave that is larger than
+// the screen, pick up every gem and keep away from the bouncing spiky balls.
+// It shows the pieces a game is made of: a splash, a menu, an options dialog,
+// saved preferences and key bindings, a scene with sprites, animation,
+// collisions and a following camera, a HUD, sound effects and streamed music.
+//
+// Where everything comes from
+//   main.cs           this file: arguments, preferences, start-up
+//   scripts/prefs.cs  the preferences: defaults, checks, saving
+//   scripts/audio.cs  sound effects, channels and music
+//   scripts/input.cs  the key, joystick and global bindings
+//   scripts/level.cs  the level: image maps, animations, walls, gems, hazards
+//   scripts/game.cs   a round of play: movement, pickups, hurts, pause, the end
+//   gui/*.gui         the screens, one file each; gui/profiles.cs their look
+//   data/             made by tools/makeAssets.py (the CMake target
+//                     demo_assets), never edited by hand:
+//     images/*.png    pixel art painted by makeAssets.py on one palette
+//     sounds/*.wav    effects synthesised by makeAssets.py
+//     music/menu.mod  a 4-channel module written note by note by makeAssets.py
+//     music/level1.ogg, music/level2.ogg
+//                     tunes synthesised by makeAssets.py, encoded by
+//                     tools/encodeOgg.cpp (libvorbisenc)
+//   Text is drawn in the system's Liberation faces ("Arial" selects Liberation
+//   Sans). No file comes from anywhere else.
+//
+// Arguments
+//   -jsave <file>     record this session into a journal
+//   -jplay <file>     replay a recorded session (no splash; warnings and
+//                     errors go to warnings.log)
 
-function onExit()
+// ---- arguments ---------------------------------------------------------------------------------
+// Journals must start before anything else happens, so that the whole
+// session is recorded or replayed.
+function parseArguments()
 {
-   echo("Demo finished after " @ getSimTime() @ " ms of game time.");
+   $Demo::replaying = false;
+   for (%i = 1; %i < $Game::argc; %i++)
+   {
+      %arg = $Game::argv[%i];
+      %next = %i + 1 < $Game::argc ? $Game::argv[%i + 1] : "";
+      if (%arg $= "-jsave" && %next !$= "")
+      {
+         saveJournal(%next);
+         %i++;
+      }
+      else if (%arg $= "-jplay" && %next !$= "")
+      {
+         // Replays are checked against pictures and logs: anything the
+         // engine warns about goes to a file the check reads.
+         new ConsoleLogger(DemoWarnings, "warnings.log");
+         DemoWarnings.level = "warning";
+         $Demo::replaying = true;
+         playJournal(%next, true);
+         %i++;
+      }
+      else
+         echo("Demo: unknown argument \"" @ %arg @ "\" (use -jsave <file> or -jplay <file>)");
+   }
 }
+parseArguments();
 
-function Ticker::onAdd(%this)
+// ---- the game's files --------------------------------------------------------------------------
+// The per-user folder for user/ paths: ~/.local/share/PlayerDemo/GemDash.
+$GameParams::ProviderDir = "PlayerDemo";
+$GameParams::GameDir = "GemDash";
+$GUI::fontCacheDirectory = "data/fonts";
+setModPaths("data");
+
+exec("scripts/prefs.cs");
+exec("scripts/audio.cs");
+exec("scripts/input.cs");
+exec("scripts/game.cs");
+
+// Defaults first, then what the player saved: a broken file leaves the
+// defaults (and the default key map) in place.
+setDefaultPrefs();
+buildDefaultBindings();
+loadPrefs();
+
+// ---- the window --------------------------------------------------------------------------------
+$pref::Video::resolution = "640 480 32";
+$pref::Video::maxfps = 50;
+if (!createCanvas("Gem Dash"))
 {
-   %this.ticks = 0;
-}
-
-function Ticker::tick(%this)
-{
-   %this.ticks++;
-   %words = "one two three four five six seven eight nine ten";
-   echo("Tick " @ %this.ticks @ " (" @ getWord(%words, (%this.ticks - 1) % getWordCount(%words)) @ ")" @
-        "  sim " @ getSimTime() @ " ms, " @ $fps::real @ " fps, random " @ getRandom(1, 6));
-   %this.schedule(1000, "tick");
-}
-
-echo("Player " @ getVersionString() @ " (" @ getBuildString() @ ", built " @ getCompileTimeString() @ ")");
-echo("Running on " @ $platform @ " with " @ $Game::argc @ " argument(s).");
-
-$pref::Video::resolution = "800 600 32";
-$pref::Video::maxfps = 60;
-if (!createCanvas("Player Demo"))
-{
-   echo("Another copy of the demo is already running.");
+   echo("Demo: another copy of the game is already running.");
    quit();
 }
+else
+{
+   initAudio();
+   // Image maps load their pictures as they are made, so after the window.
+   exec("scripts/level.cs");
+   exec("gui/profiles.cs");
+   exec("gui/splash.gui");
+   exec("gui/mainMenu.gui");
+   exec("gui/options.gui");
+   exec("gui/rebind.gui");
+   exec("gui/play.gui");
+   exec("gui/pause.gui");
+   exec("gui/endRound.gui");
+   Canvas.setCursor(DemoCursor);
+   applyPrefs();
 
-new ScriptObject(DemoTicker) { class = "Ticker"; };
-DemoTicker.tick();
-echo("Close the window to end the demo.");
+   // The splash fades by the real clock, so a replay (which must show the
+   // same pictures every time) goes straight to the menu.
+   if ($Demo::replaying)
+      showMenu();
+   else
+      showSplash();
+}
+
+// Called by the player when the game ends, however it ends.
+function onExit()
+{
+   savePrefs();
+}
