@@ -250,6 +250,13 @@ void drawRect(Point2I upperLeft, Point2I lowerRight, ColorI color)
    glVertex2f(r, b);
    glVertex2f(l, b);
    glEnd();
+   // Which corners a loop leaves out depends on the driver and the sizes; the points put them back.
+   glBegin(GL_POINTS);
+   glVertex2f(l, t);
+   glVertex2f(r, t);
+   glVertex2f(r, b);
+   glVertex2f(l, b);
+   glEnd();
 }
 
 void drawRect(const RectI& rect, ColorI color)

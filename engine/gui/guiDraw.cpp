@@ -170,19 +170,21 @@ void drawBorder(const GuiControlProfile* profile, const RectI& bounds)
    const int64_t edges[4] = {l, t, l + bounds.extent.x - 1, t + bounds.extent.y - 1};
    switch (profile->border)
    {
-   case 1:
-   {
-      // One line loop, and the corner pixel a loop leaves out at the clip's edge.
-      const Point2I lowerRight{near(edges[2]), near(edges[3])};
-      dgl::drawRect(Point2I{near(edges[0]), near(edges[1])}, lowerRight, profile->borderColor);
-      dgl::fillRect(lowerRight, lowerRight + Point2I{1, 1}, profile->borderColor);
-      break;
-   }
+   case 1: drawOutline(bounds, profile->borderColor); break;
    case 2: drawLines(*profile, kStyle2, edges); break;
    case 3: drawLines(*profile, kStyle3, edges); break;
    case 4: drawLines(*profile, kStyle4, edges); break;
    default: break;
    }
+}
+
+void drawOutline(const RectI& bounds, ColorI color)
+{
+   const int64_t l = bounds.point.x, t = bounds.point.y;
+   // One line loop, and the corner pixel a loop leaves out at the clip's edge.
+   const Point2I lowerRight{near(l + bounds.extent.x - 1), near(t + bounds.extent.y - 1)};
+   dgl::drawRect(Point2I{near(l), near(t)}, lowerRight, color);
+   dgl::fillRect(lowerRight, lowerRight + Point2I{1, 1}, color);
 }
 
 void drawRaisedFrame(const GuiControlProfile* profile, const RectI& bounds)

@@ -27,6 +27,8 @@ ColorI borderColorFor(const GuiControlProfile& profile, State state);
 void fill(const GuiControlProfile* profile, const RectI& bounds, State state = State::Normal);
 /// The profile's border style (0 or above 4: none).
 void drawBorder(const GuiControlProfile* profile, const RectI& bounds);
+/// A one-pixel outline along the rectangle's edge pixels (border style 1).
+void drawOutline(const RectI& bounds, ColorI color);
 /// The four frames buttons and lists draw: the rectangle filled with
 /// fillColor, then one-pixel lines in white, black and borderColor that make
 /// it stand out (raised) or sink in (sunken); the soft forms draw no black.

@@ -107,6 +107,9 @@ TEST_F(DrawPrimitives, RectanglesAndLinesCoverExactlyTheirPixels)
       {"drawRect of a RectI", [](ColorI c) { dgl::drawRect(RectI(10, 10, 5, 3), c); }, rectPixels(10, 10, 14, 12, true)},
       {"drawRect of corners", [](ColorI c) { dgl::drawRect(Point2I{20, 30}, Point2I{26, 35}, c); },
        rectPixels(20, 30, 26, 35, true)},
+      // Whether a line loop reaches a corner depends on the driver and the sizes.
+      {"drawRect of a wide RectI", [](ColorI c) { dgl::drawRect(RectI(11, 21, 99, 28), c); },
+       rectPixels(11, 21, 109, 48, true)},
       {"a point line", [](ColorI c) { dgl::drawLine(0, 0, 0, 0, c); }, {{0, 0}}},
       {"a horizontal line", [](ColorI c) { dgl::drawLine(Point2I{2, 7}, Point2I{6, 7}, c); },
        rectPixels(2, 7, 6, 7, false)},
