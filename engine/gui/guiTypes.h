@@ -28,6 +28,13 @@ struct GuiEventRecord
    uint8_t clickCount = 0;
 };
 
+namespace Gui
+{
+/// Defines $EventModifier::LSHIFT ... $EventModifier::ALT, the modifier bits
+/// that mouse callbacks hand scripts.
+void defineEventModifierVariables();
+} // namespace Gui
+
 class GuiControlProfile : public SimObject
 {
    DECLARE_CONOBJECT(GuiControlProfile, SimObject);

@@ -125,20 +125,7 @@ void fxSceneWindow2D::declareFields()
    CONSOLE_FIELD("lockMouse", TypeBool, mLockMouse);
 }
 
-void fxSceneWindow2D::classConsoleInit()
-{
-   static const struct
-   {
-      const char* name;
-      int value;
-   } kModifiers[] = {
-      {"$EventModifier::LSHIFT", 1}, {"$EventModifier::RSHIFT", 2}, {"$EventModifier::SHIFT", 3},
-      {"$EventModifier::LCTRL", 4},  {"$EventModifier::RCTRL", 8},  {"$EventModifier::CTRL", 12},
-      {"$EventModifier::LALT", 16},  {"$EventModifier::RALT", 32},  {"$EventModifier::ALT", 48},
-   };
-   for (const auto& modifier : kModifiers)
-      Con::setIntVar(modifier.name, modifier.value);
-}
+void fxSceneWindow2D::classConsoleInit() { Gui::defineEventModifierVariables(); }
 
 bool fxSceneWindow2D::onAdd()
 {
