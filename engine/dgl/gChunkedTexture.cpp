@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/stringTable.h"
+#include "dgl/dgl.h"
 
 namespace
 {
@@ -60,6 +61,36 @@ TextureHandle ChunkedTexture::getChunk(uint32_t column, uint32_t row) const
    if (column >= mChunksAcross || row >= mChunksDown || mGrid.empty())
       return {};
    return mGrid[size_t(row) * mChunksAcross + column];
+}
+
+void ChunkedTexture::draw(Point2I position, Point2I size) const
+{
+   if (mGrid.empty() || mBitmapWidth == 0 || mBitmapHeight == 0)
+      return;
+   const double scaleX = double(size.x) / mBitmapWidth;
+   const double scaleY = double(size.y) / mBitmapHeight;
+   // The far edges in 64 bits: a script may place the image anywhere.
+   const int64_t right = int64_t(position.x) + size.x;
+   const int64_t bottom = int64_t(position.y) + size.y;
+   auto clampToInt = [](double value) { return int32_t(std::clamp(value, -2147483648.0, 2147483647.0)); };
+   dgl::resetModulation();
+   for (uint32_t row = 0; row < mChunksDown; ++row)
+      for (uint32_t column = 0; column < mChunksAcross; ++column)
+      {
+         const TextureHandle& chunk = mGrid[size_t(row) * mChunksAcross + column];
+         const double chunkX = double(column) * kChunkSize;
+         const double chunkY = double(row) * kChunkSize;
+         const int32_t left = clampToInt(position.x + scaleX * chunkX);
+         const int32_t top = clampToInt(position.y + scaleY * chunkY);
+         const int64_t width = column + 1 == mChunksAcross
+                                  ? right - left
+                                  : int64_t(clampToInt(position.x + scaleX * (chunkX + chunk.getWidth()))) - left;
+         const int64_t height = row + 1 == mChunksDown
+                                   ? bottom - top
+                                   : int64_t(clampToInt(position.y + scaleY * (chunkY + chunk.getHeight()))) - top;
+         dgl::blitTextureStretched(chunk, RectI(left, top, int32_t(std::clamp<int64_t>(width, INT32_MIN, INT32_MAX)),
+                                                int32_t(std::clamp<int64_t>(height, INT32_MIN, INT32_MAX))));
+      }
 }
 
 void ChunkedTexture::buildGrid(const GBitmap& bitmap)

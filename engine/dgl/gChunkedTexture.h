@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dgl/gRect.h"
 #include "dgl/gTexManager.h"
 
 class ChunkedTexture
@@ -29,6 +30,10 @@ public:
    const char* getName() const { return mName; }
    /// The texture of a chunk; a null handle outside the grid.
    TextureHandle getChunk(uint32_t column, uint32_t row) const;
+   /// Draws the whole image stretched over `size` pixels at `position`, in
+   /// white modulation. Each chunk covers its scaled share; the last column
+   /// and row reach the far edge exactly, so no gap opens at any scale.
+   void draw(Point2I position, Point2I size) const;
 
    // The texture manager's kill and resurrect.
    static void dropAllGrids();

@@ -196,3 +196,13 @@ DrawTest::Window::Pixels GuiFrameFixture::frame()
    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, p.bytes.data());
    return p;
 }
+
+DrawTest::Window::Pixels GuiFrameFixture::render(GuiControl* control)
+{
+   clear();
+   const RectI window(0, 0, kWidth, kHeight);
+   dgl::setClipRect(window);
+   control->draw(control->getPosition(), window);
+   dgl::flushQuads();
+   return read();
+}

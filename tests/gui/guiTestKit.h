@@ -95,6 +95,11 @@ protected:
    void TearDown() override;
    /// Draws a frame and returns what the window shows afterwards.
    Pixels frame();
+   /// Draws `control` (awake, in the canvas) at its position straight into
+   /// the back buffer, clipped to the window, and reads that back. For pixel
+   /// checks: the canvas's second frame ends on a cleared buffer (frame()
+   /// reads back black the second time) and its frames draw the cursor.
+   Pixels render(GuiControl* control);
 
    GuiCanvas* canvas = nullptr;
 };
