@@ -27,8 +27,8 @@
 //
 // Arguments
 //   -jsave <file>     record this session into a journal
-//   -jplay <file>     replay a recorded session (no splash; warnings and
-//                     errors go to warnings.log)
+//   -jplay <file>     replay a recorded session (no splash; the game's
+//                     warnings and errors go to warnings.log)
 
 // ---- arguments ---------------------------------------------------------------------------------
 // Journals must start before anything else happens, so that the whole
@@ -47,10 +47,6 @@ function parseArguments()
       }
       else if (%arg $= "-jplay" && %next !$= "")
       {
-         // Replays are checked against pictures and logs: anything the
-         // engine warns about goes to a file the check reads.
-         new ConsoleLogger(DemoWarnings, "warnings.log");
-         DemoWarnings.level = "warning";
          $Demo::replaying = true;
          playJournal(%next, true);
          %i++;
@@ -80,6 +76,7 @@ buildDefaultBindings();
 loadPrefs();
 
 // ---- the window --------------------------------------------------------------------------------
+$pref::Video::displayDevice = "OpenGL";
 $pref::Video::resolution = "640 480 32";
 $pref::Video::maxfps = 50;
 if (!createCanvas("Gem Dash"))
@@ -90,6 +87,16 @@ if (!createCanvas("Gem Dash"))
 else
 {
    initAudio();
+
+   // A replay is checked against pictures and logs: from here on (past the
+   // window's and the sound device's reports, which describe the machine),
+   // every warning and error goes to a file the check reads.
+   if ($Demo::replaying)
+   {
+      new ConsoleLogger(DemoWarnings, "warnings.log");
+      DemoWarnings.level = "warning";
+   }
+
    // Image maps load their pictures as they are made, so after the window.
    exec("scripts/level.cs");
    exec("gui/profiles.cs");

@@ -23,7 +23,7 @@ new GuiControlProfile(DemoModalProfile : GuiDefaultProfile) { modal = true; opaq
 new GuiControlProfile(DemoPanelProfile : GuiDefaultProfile)
 {
    opaque = true;
-   fillColor = "36 28 58 230";
+   fillColor = "36 28 58";
    border = 1;
    borderColor = "214 150 40";
 };
@@ -84,7 +84,9 @@ new GuiControlProfile(DemoRadioProfile : DemoTextProfile)
    soundButtonDown = ClickSound;
 };
 
-new GuiControlProfile(DemoSliderProfile : DemoTextProfile) { fontSize = 14; };
+// A slider draws its track and ticks in black, on a light bed (gui/options.gui);
+// its value is written under the thumb in the font colour.
+new GuiControlProfile(DemoSliderProfile : DemoTextProfile) { fontSize = 14; fontColor = "28 20 40"; };
 
 // The HUD's gem bar.
 new GuiControlProfile(DemoProgressProfile : GuiDefaultProfile)
@@ -94,6 +96,11 @@ new GuiControlProfile(DemoProgressProfile : GuiDefaultProfile)
    border = 1;
    borderColor = "214 255 255";
 };
+
+// An input control (the dash key's rebinding) takes this profile by its name.
+// It must take the keyboard focus, and be a tab stop: a dialog pushed on the
+// canvas gives the focus to its first tab stop.
+new GuiControlProfile(GuiInputCtrlProfile : GuiDefaultProfile) { tab = true; canKeyFocus = true; };
 
 new GuiCursor(DemoCursor)
 {

@@ -59,6 +59,10 @@ function openOptions()
    EasyRadio.setValue($pref::Demo::difficulty $= "Easy");
    NormalRadio.setValue($pref::Demo::difficulty $= "Normal");
    HardRadio.setValue($pref::Demo::difficulty $= "Hard");
+   // A slider shows its value field when it wakes (and writes it to its
+   // variable), so the value is set first.
+   MusicSlider.setValue($pref::Demo::musicVolume);
+   EffectsSlider.setValue($pref::Demo::effectsVolume);
    DashKeyButton.setText(dashKeyName());
    menuMap.pop();
    Canvas.pushDialog(OptionsDialog);

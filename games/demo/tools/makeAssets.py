@@ -22,8 +22,8 @@ What it writes (names relative to the data folder):
   images/logo.png       the title
   images/button_n/_h/_d/_i.png   button skin: normal, hover, pressed, inactive
   images/checkbox.png, images/radio.png   four pieces each: off, on, off and on pressed
-  images/slider.png     the groove drawn under the volume sliders
-  images/panel.png      the dialogs' background
+  images/slider.png     the light bed drawn under the volume sliders
+  images/panel.png      a rounded panel; the GUI profiles name it as their picture
   images/cursor.png     the mouse pointer (hot spot 1 1)
   sounds/*.wav          16-bit mono effects: click, pickup, hurt, dash, win, lose
   music/menu.mod        4-channel tracker module with its own generated samples
@@ -489,8 +489,8 @@ def check_piece(on, pressed, round_shape):
 
 
 def slider_groove():
-    image = rounded(200, 12, UI[0], UI[1], UI[2], radius=4)
-    return image
+    """A light bed under a slider, whose track, ticks and thumb the engine draws in black and grey."""
+    return rounded(190, 30, (226, 218, 240, 255), (176, 164, 206, 255), UI[3], radius=6)
 
 
 def cursor():
