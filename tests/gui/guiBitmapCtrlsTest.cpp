@@ -220,6 +220,43 @@ TEST_F(GuiBitmapFrameTest, PicturesAreHeldOnlyWhileAwakeAndSizeAnEmptyControlOnA
    EXPECT_FALSE(bitmap->getTexture());
 }
 
+TEST_F(GuiBitmapFrameTest, BitmapButtonCaptionSitsAtTheTextOffsetAndMovesWhilePressed)
+{
+   Con::setVar("$GUI::fontCacheDirectory", "fonts");
+   writeFlat("game/dark_n.png", kBlack);
+   // The lit pixels of the button are the caption's.
+   auto captionBox = [&](const char* textOffset, bool pressed) {
+      Con::evalText((std::string("new GuiControlProfile(Caption) { fontType = \"Arial\"; fontSize = 14; "
+                                 "fontColor = \"255 255 255\"; textOffset = \"") +
+                     textOffset + "\"; };")
+                       .c_str());
+      auto* button = add<GuiBitmapButtonCtrl>(
+         "Captioned", "new GuiBitmapButtonTextCtrl(Captioned) { profile = Caption; position = \"10 10\"; "
+                      "extent = \"100 30\"; text = \"Go\"; bitmap = \"game/dark\"; };");
+      if (pressed)
+         button->onMouseDown(GuiEventRecord{.point = {20, 20}});
+      const Pixels p = render();
+      RectI box(0, 0, 0, 0);
+      int left = 1000, top = 1000, right = -1, bottom = -1;
+      for (auto [x, y] : p.lit())
+      {
+         left = std::min(left, x), top = std::min(top, y);
+         right = std::max(right, x), bottom = std::max(bottom, y);
+      }
+      if (right >= 0)
+         box = RectI(left, top, right - left + 1, bottom - top + 1);
+      if (pressed)
+         button->onMouseUp(GuiEventRecord{.point = {20, 20}});
+      Con::evalText("Captioned.delete(); Caption.delete();");
+      return box;
+   };
+   const RectI plain = captionBox("0 0", false);
+   ASSERT_TRUE(plain.isValidRect());
+   EXPECT_EQ(captionBox("0 0", true), RectI(plain.point + Point2I{1, 1}, plain.extent));
+   EXPECT_EQ(captionBox("5 3", false), RectI(plain.point + Point2I{5, 3}, plain.extent));
+   EXPECT_EQ(captionBox("5 3", true), RectI(plain.point + Point2I{6, 4}, plain.extent));
+}
+
 // ---- GuiBitmapCtrl ------------------------------------------------------------------------------
 
 TEST_F(GuiBitmapFrameTest, WrapTilesThePictureFromTheStartPointSetValueMoves)
