@@ -5,6 +5,8 @@
 // fade-in veil follows the clock and ends once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -479,22 +481,31 @@ TEST_F(GuiBitmapFrameTest, FadeVeilFollowsTheClockAndTheCommandRunsOncePerPlay)
    struct Case
    {
       uint32_t elapsed;
-      int grey; // the white picture under a black veil of alpha 255 - grey
       bool done;
    };
-   // Fade-in 1000, wait 2000, fade-out 1000.
-   const Case cases[] = {
-      {300, 255 - 178, false}, // alpha int(255 - 0.3 x 255)
-      {1000, 255, false},      {2000, 255, false}, {2900, 255, false},
-      {3500, 128, false},      // alpha int(500 x 255 / 1000)
-      {4500, 0, true},
+   // The veil's alpha after `ms` of a fade-in 1000, wait 2000, fade-out 1000.
+   auto veil = [](uint32_t ms) {
+      if (ms < 1000)
+         return int(255.0 - ms / 1000.0 * 255.0); // 178 at 300 ms
+      if (ms < 3000)
+         return 0;
+      if (ms < 4000)
+         return int((ms - 3000) * 255.0 / 1000.0); // 127 at 3500 ms
+      return 255;
    };
+   const Case cases[] = {{300, false}, {1000, false}, {2000, false}, {2900, false}, {3500, false}, {4500, true}};
    for (const Case& c : cases)
    {
+      const uint32_t before = realMilliseconds();
       fade->startedAgo(c.elapsed);
       const Color seen = render().at(20, 20);
-      // The frame may be drawn some milliseconds later (a quarter step per ms).
-      EXPECT_NEAR(seen[0], c.grey, 13) << c.elapsed;
+      // The frame was drawn somewhere in this span; the white picture under
+      // black of alpha a is 255 - a, give or take one.
+      const uint32_t latest = c.elapsed + (realMilliseconds() - before);
+      bool shown = false;
+      for (uint32_t ms = c.elapsed; ms <= latest; ++ms)
+         shown = shown || std::abs(int(seen[0]) - (255 - veil(ms))) <= 1;
+      EXPECT_TRUE(shown) << int(seen[0]) << " drawn " << c.elapsed << " ... " << latest << " ms after play";
       EXPECT_EQ(seen[0], seen[2]) << c.elapsed;
       EXPECT_EQ(fade->isDone(), c.done) << c.elapsed;
    }
