@@ -25,13 +25,15 @@ bool Journal::save(const char* fileName)
 bool Journal::play(const char* fileName, bool breakAtEnd)
 {
    close();
+   // A journal that cannot be opened plays as an empty one: its first read
+   // fails, which ends the playback (and, with breakAtEnd, the run).
+   mMode = Play;
+   mBreakAtEnd = breakAtEnd;
    if (!mFile.open(fileName, FileStream::ModeRead))
    {
       Con::error("Unable to open journal file '%s' for reading.", fileName);
       return false;
    }
-   mMode = Play;
-   mBreakAtEnd = breakAtEnd;
    return true;
 }
 

@@ -64,6 +64,22 @@ TEST(Journal, BreakFlagEndsTheRunAtTheEnd)
    std::filesystem::remove(path);
 }
 
+TEST(Journal, MissingJournalPlaysAsAnEmptyOne)
+{
+   std::string path = journalPath("player-journal-missing.jnl");
+   std::filesystem::remove(path);
+   for (bool breakAtEnd : {true, false})
+   {
+      DemoGame game;
+      game.playJournal(path.c_str(), breakAtEnd);
+      replayAll(game);
+      // With the break flag the run ends as at the end of a journal;
+      // without it live events flow again.
+      EXPECT_EQ(game.running, !breakAtEnd);
+      EXPECT_EQ(game.getJournal().mode(), breakAtEnd ? Journal::Play : Journal::Off);
+   }
+}
+
 TEST(Journal, HostileRecordSizesEndPlaybackWithoutOverflow)
 {
    struct Case
