@@ -490,7 +490,7 @@ def check_piece(on, pressed, round_shape):
 
 def slider_groove():
     """A light bed under a slider, whose track, ticks and thumb the engine draws in black and grey."""
-    return rounded(190, 30, (226, 218, 240, 255), (176, 164, 206, 255), UI[3], radius=6)
+    return rounded(190, 36, (226, 218, 240, 255), (176, 164, 206, 255), UI[3], radius=6)
 
 
 def cursor():
