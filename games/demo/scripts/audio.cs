@@ -67,7 +67,8 @@ function playEffect(%profile)
       alxPlay(%profile);
 }
 
-// Starts a tune (stopping the one playing); with music turned off, stops only.
+// Starts a tune (stopping the one playing); with music turned off, stops only
+// but remembers the tune, which the music check box starts again.
 function playMusic(%profile)
 {
    if (!$Demo::audio)
@@ -76,6 +77,6 @@ function playMusic(%profile)
       alxStop($Demo::musicHandle);
    $Demo::musicHandle = 0;
    $Demo::musicProfile = %profile;
-   if ($pref::Demo::music && %profile !$= "")
+   if ($pref::Demo::music)
       $Demo::musicHandle = alxPlay(%profile);
 }

@@ -5,9 +5,9 @@
 // same pictures and the same "Demo:" lines.
 
 // How hard each difficulty is: lives, and the hazards' speed in units a second.
-$Demo::lives["Easy"] = 5;
-$Demo::lives["Normal"] = 3;
-$Demo::lives["Hard"] = 2;
+$Demo::startLives["Easy"] = 5;
+$Demo::startLives["Normal"] = 3;
+$Demo::startLives["Hard"] = 2;
 $Demo::hazardSpeed["Easy"] = 6;
 $Demo::hazardSpeed["Normal"] = 9;
 $Demo::hazardSpeed["Hard"] = 12;
@@ -82,9 +82,10 @@ function setDifficulty(%level)
    echo("Demo: difficulty " @ %level);
 }
 
+// Starts or stops the tune of the current screen.
 function musicToggled()
 {
-   playMusic($pref::Demo::music ? $Demo::musicProfile : "");
+   playMusic($Demo::musicProfile);
 }
 
 function startRebind()
@@ -133,7 +134,7 @@ function startRound()
 
    $Demo::score = 0;
    $Demo::gemsLeft = $Demo::gemsTotal;
-   $Demo::lives = $Demo::lives[$pref::Demo::difficulty];
+   $Demo::lives = $Demo::startLives[$pref::Demo::difficulty];
    $Demo::hurtUntil = 0;
    $Demo::dashUntil = 0;
    $Demo::dashReady = 0;
