@@ -270,8 +270,10 @@ CLSSHttpManager::Reply CLSSHttpManager::exchange(const CHTTPMsg& message, const 
    return reply;
 }
 
-void CLSSHttpManager::respond(const CHTTPMsg& message, int32_t code, std::string text)
+void CLSSHttpManager::respond(const CHTTPMsg& message, const char* what, int32_t code, std::string text)
 {
+   if (code)
+      mLog.write(0, StrConvert::formatString("%s error : code = %d, result = %s", what, code, text.c_str()));
    auto response = std::make_unique<CCoreResponseMsg>();
    response->operationId = message.operationId;
    response->operationKind = message.kind;
@@ -299,9 +301,15 @@ std::string joined(std::initializer_list<std::string> parts)
    return out;
 }
 
-std::string errorLine(const char* what, int32_t code, const std::string& result)
+/// A finished request's result, answering `message`.
+template <class Done>
+std::unique_ptr<Done> completion(const CHTTPMsg& message, int kind)
 {
-   return StrConvert::formatString("%s error : code = %d, result = %s", what, code, result.c_str());
+   auto done = std::make_unique<Done>();
+   done->kind = kind;
+   done->operationId = message.operationId;
+   done->operationKind = message.kind;
+   return done;
 }
 } // namespace
 
@@ -309,9 +317,7 @@ void CLSSHttpManager::doVote(CHTTPVoteMsg& message)
 {
    Reply reply = exchange(message, "/LSS/ratels.aspx", joined({param("lid", message.serviceId), param("nr", message.rating)}), nullptr);
    std::string text = LssEncoding::decipherFromHex(reply.body, message.key);
-   if (reply.code)
-      mLog.write(0, errorLine("Vote", reply.code, text));
-   respond(message, reply.code, std::move(text));
+   respond(message, "Vote", reply.code, std::move(text));
 }
 
 void CLSSHttpManager::doList(CHTTPEnumMsg& message)
@@ -324,14 +330,10 @@ void CLSSHttpManager::doList(CHTTPEnumMsg& message)
    std::string text = LssEncoding::decipherFromHex(reply.body, message.key);
    if (reply.code)
    {
-      mLog.write(0, errorLine("GetLSList", reply.code, text));
-      respond(message, reply.code, std::move(text));
+      respond(message, "GetLSList", reply.code, std::move(text));
       return;
    }
-   auto done = std::make_unique<CCoreGLSLCmplMsg>();
-   done->kind = CCoreMsg::ListDone;
-   done->operationId = message.operationId;
-   done->operationKind = message.kind;
+   auto done = completion<CCoreGLSLCmplMsg>(message, CCoreMsg::ListDone);
    done->reply = std::move(text);
    mCompletions.put(std::move(done));
 }
@@ -341,15 +343,10 @@ void CLSSHttpManager::doDownload(CHTTPDownloadMsg& message)
    Reply reply = exchange(message, "/LSS/downloadls.aspx", param("lid", message.serviceId), nullptr);
    if (reply.code)
    {
-      std::string text = LssEncoding::decipherFromHex(reply.body, message.key);
-      mLog.write(0, errorLine("Download", reply.code, text));
-      respond(message, reply.code, std::move(text));
+      respond(message, "Download", reply.code, LssEncoding::decipherFromHex(reply.body, message.key));
       return;
    }
-   auto done = std::make_unique<CCoreSLSMsg>();
-   done->kind = CCoreMsg::DownloadDone;
-   done->operationId = message.operationId;
-   done->operationKind = message.kind;
+   auto done = completion<CCoreSLSMsg>(message, CCoreMsg::DownloadDone);
    done->serviceId = message.serviceId;
    done->version = Lss::versionHeader(reply.headers);
    done->bytes.assign(reply.body.begin(), reply.body.end());
@@ -374,9 +371,7 @@ void CLSSHttpManager::doUpload(CHTTPUploadMsg& message)
    std::string text = LssEncoding::decipherFromHex(check.body, message.key);
    if (check.code || text != "1")
    {
-      if (check.code)
-         mLog.write(0, errorLine("Upload", check.code, text));
-      respond(message, check.code, std::move(text));
+      respond(message, "Upload", check.code, std::move(text));
       return;
    }
 
@@ -386,14 +381,10 @@ void CLSSHttpManager::doUpload(CHTTPUploadMsg& message)
    text = LssEncoding::decipherFromHex(sent.body, message.key);
    if (sent.code)
    {
-      mLog.write(0, errorLine("Upload", sent.code, text));
-      respond(message, sent.code, std::move(text));
+      respond(message, "Upload", sent.code, std::move(text));
       return;
    }
-   auto done = std::make_unique<CCoreLSUCMsg>();
-   done->kind = CCoreMsg::UploadDone;
-   done->operationId = message.operationId;
-   done->operationKind = message.kind;
+   auto done = completion<CCoreLSUCMsg>(message, CCoreMsg::UploadDone);
    done->localId = message.localId;
    done->lsName = message.lsName;
    done->fileSize = std::to_string(message.file.size());

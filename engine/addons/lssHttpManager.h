@@ -202,7 +202,9 @@ private:
    void run();
    void handle(CHTTPMsg& message);
    Reply exchange(const CHTTPMsg& message, const char* path, const std::string& params, const std::string* file);
-   void respond(const CHTTPMsg& message, int32_t code, std::string text);
+   /// Hands a request's code and text back to the main thread; a failed
+   /// exchange (a code other than 0) is also logged under `what`.
+   void respond(const CHTTPMsg& message, const char* what, int32_t code, std::string text);
    void doList(CHTTPEnumMsg& message);
    void doDownload(CHTTPDownloadMsg& message);
    void doUpload(CHTTPUploadMsg& message);
