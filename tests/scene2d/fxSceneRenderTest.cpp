@@ -4,13 +4,9 @@
 
 #include <vector>
 
-#include "console/consoleObject.h"
-#include "console/simGroup.h"
-#include "console/simManager.h"
-#include "dgl/drawTestWindow.h"
-#include "scene2d/fxSceneGraph2D.h"
 #include "scene2d/fxSceneObject2D.h"
 #include "scene2d/fxSceneObjectDatablock2D.h"
+#include "scene2d/sceneDrawTest.h"
 
 namespace
 {
@@ -31,31 +27,9 @@ private:
    std::vector<RecordingObject*>* mLog;
 };
 
-class SceneRender : public DrawTest::Window
+class SceneRender : public SceneTest::DrawnScene
 {
 protected:
-   void SetUp() override
-   {
-      DrawTest::Window::SetUp();
-      AbstractClassRep::initializeClasses();
-      Sim::init();
-      scene = new fxSceneGraph2D;
-      ASSERT_TRUE(scene->registerSelf());
-      Sim::getRootGroup()->addMember(scene); // deleted with the object system
-      // World units are pixels for these tests.
-      glMatrixMode(GL_PROJECTION);
-      glLoadIdentity();
-      glOrtho(0.0, kWidth, kHeight, 0.0, -1.0, 1.0);
-      glMatrixMode(GL_MODELVIEW);
-      glLoadIdentity();
-      glViewport(0, 0, kWidth, kHeight);
-      glDisable(GL_SCISSOR_TEST);
-   }
-   void TearDown() override
-   {
-      Sim::shutdown();
-      DrawTest::Window::TearDown();
-   }
    RecordingObject* add(float x, float y, uint32_t layer)
    {
       auto* object = new RecordingObject(&log);
@@ -76,7 +50,6 @@ protected:
       return false;
    }
 
-   fxSceneGraph2D* scene = nullptr;
    std::vector<RecordingObject*> log;
 };
 } // namespace

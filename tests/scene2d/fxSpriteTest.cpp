@@ -7,17 +7,13 @@
 #include <cmath>
 #include <string>
 
-#include "console/consoleObject.h"
-#include "console/simGroup.h"
-#include "console/simManager.h"
 #include "core/fileStream.h"
-#include "dgl/drawTestWindow.h"
 #include "scene2d/fxAnimatedSprite2D.h"
 #include "scene2d/fxAnimationController2D.h"
 #include "scene2d/fxAnimationDatablock2D.h"
 #include "scene2d/fxImageMapDatablock2D.h"
-#include "scene2d/fxSceneGraph2D.h"
 #include "scene2d/fxStaticSprite2D.h"
+#include "scene2d/sceneDrawTest.h"
 #include "support/consoleCapture.h"
 
 namespace
@@ -28,31 +24,9 @@ const Color kRed{255, 0, 0, 255};
 const Color kBlue{0, 0, 255, 255};
 const Color kBlack{0, 0, 0, 255};
 
-class Sprites : public DrawTest::Window
+class Sprites : public SceneTest::DrawnScene
 {
 protected:
-   void SetUp() override
-   {
-      DrawTest::Window::SetUp();
-      AbstractClassRep::initializeClasses();
-      Sim::init();
-      scene = new fxSceneGraph2D;
-      ASSERT_TRUE(scene->registerSelf());
-      Sim::getRootGroup()->addMember(scene);
-      glMatrixMode(GL_PROJECTION);
-      glLoadIdentity();
-      glOrtho(0.0, kWidth, kHeight, 0.0, -1.0, 1.0);
-      glMatrixMode(GL_MODELVIEW);
-      glLoadIdentity();
-      glViewport(0, 0, kWidth, kHeight);
-      glDisable(GL_SCISSOR_TEST);
-   }
-   void TearDown() override
-   {
-      Sim::shutdown();
-      DrawTest::Window::TearDown();
-   }
-
    /// A w x h RGB image: the left half `left`, the right half `right`.
    void writeImage(const std::string& path, uint32_t w, uint32_t h, Color left, Color right)
    {
@@ -123,8 +97,6 @@ protected:
       SceneDebugStats stats;
       scene->renderView(RectF(0, 0, kWidth, kHeight), ~0u, ~0u, stats);
    }
-
-   fxSceneGraph2D* scene = nullptr;
 };
 } // namespace
 
