@@ -95,6 +95,25 @@ protected:
       notify(tag, ConnectedNotifyRecord::Disconnected);
    }
 
+   /// Feeds the bytes to a fresh object (`create` makes it under `tag`)
+   /// whole, cut in two at every point and byte by byte; each time the
+   /// callbacks must log `lines`.
+   void expectLinesHoweverCut(const char* create, uint32_t tag, const std::string& bytes, const std::string& lines,
+                              const std::string& label)
+   {
+      std::vector<std::pair<std::string, std::vector<size_t>>> splits = {{"whole", {}}};
+      for (size_t at = 1; at < bytes.size(); ++at)
+         splits.push_back({"cut at " + std::to_string(at), {at}});
+      splits.push_back({"byte by byte", std::vector<size_t>(bytes.size(), 1)});
+      for (const auto& [name, cuts] : splits)
+      {
+         eval(create);
+         eval("$log = \"\";");
+         feed(tag, bytes, cuts);
+         EXPECT_EQ(log(), lines) << label << ", " << name;
+      }
+   }
+
    /// Runs network steps until $log contains `wanted` or time is up.
    static bool pumpUntil(std::string_view wanted, int ms = 3000)
    {
@@ -113,11 +132,6 @@ protected:
 
    Router mRouter; // the event sink and journal while the test runs
 };
-
-std::vector<size_t> byteByByte(size_t n)
-{
-   return std::vector<size_t>(n, 1);
-}
 
 // ---- the line splitter -----------------------------------------------------------------
 
@@ -138,25 +152,8 @@ TEST_F(TCPObjectTest, LinesEndAtLineFeedOrZeroWithOneReturnRemovedAndTheRestBefo
       {"", "<end>"},
    };
    for (const Case& c : cases)
-      for (int split = 0; split < 3; ++split)
-      {
-         eval("$log = \"\"; if (isObject(Link)) Link.delete(); new TCPObject(Link, 7);");
-         // whole, cut in two at every point, and byte by byte
-         std::vector<std::vector<size_t>> cutsList;
-         if (split == 0)
-            cutsList.push_back({});
-         else if (split == 1)
-            for (size_t at = 1; at < c.bytes.size(); ++at)
-               cutsList.push_back({at});
-         else
-            cutsList.push_back(byteByByte(c.bytes.size()));
-         for (const auto& cuts : cutsList)
-         {
-            eval("$log = \"\";");
-            feed(7, c.bytes, cuts);
-            EXPECT_EQ(log(), c.lines) << "bytes " << c.bytes << ", split " << split;
-         }
-      }
+      expectLinesHoweverCut("if (isObject(Link)) Link.delete(); new TCPObject(Link, 7);", 7, c.bytes, c.lines,
+                            "bytes " + c.bytes);
 }
 
 TEST_F(TCPObjectTest, AnEndlessRunIsCutIntoLinesOfTheLongestPartialLength)
@@ -270,23 +267,7 @@ TEST_F(TCPObjectTest, ResponsesGiveOnlyTheBodyLinesHoweverTheBytesArrive)
       {"headers only", "HTTP/1.1 404 Not Found\r\nServer: x\r\n\r\n", "<end>"},
    };
    for (const Case& c : cases)
-      for (int split = 0; split < 3; ++split)
-      {
-         std::vector<std::vector<size_t>> cutsList;
-         if (split == 0)
-            cutsList.push_back({});
-         else if (split == 1)
-            for (size_t at = 1; at < c.bytes.size(); ++at)
-               cutsList.push_back({at});
-         else
-            cutsList.push_back(byteByByte(c.bytes.size()));
-         for (const auto& cuts : cutsList)
-         {
-            eval("$log = \"\"; if (isObject(Web)) Web.delete(); new HTTPObject(Web, 9);");
-            feed(9, c.bytes, cuts);
-            EXPECT_EQ(log(), c.lines) << c.name << ", split " << split;
-         }
-      }
+      expectLinesHoweverCut("if (isObject(Web)) Web.delete(); new HTTPObject(Web, 9);", 9, c.bytes, c.lines, c.name);
 }
 
 TEST_F(TCPObjectTest, ChunkSizesReadLettersOnFromTenAndSaturate)
