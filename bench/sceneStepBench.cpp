@@ -6,7 +6,11 @@
 // at 1:10 in metres, static walls, sleeping off, Step(0.01, 8, 3). Each side
 // is timed as processor time of 500 steps after 100 warm-up steps, best of
 // 5 runs (--runs N).
-//   build/bench/scene_bench [--runs N]
+// Then the container's queries over the same arenas at rest: 20,000 area
+// queries of 64 x 64 and 20,000 line queries 200 units long, at places and
+// angles from a fixed seed, each set timed as processor time, best of the
+// runs; --queries runs only these.
+//   build/bench/scene_bench [--runs N] [--queries]
 #include <box2d/box2d.h>
 
 #include <algorithm>
@@ -16,6 +20,7 @@
 #include <cstring>
 #include <ctime>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "console/console.h"
@@ -185,18 +190,80 @@ double runBox2D(const Scenario& scenario)
       world.Step(kStep, 8, 3);
    return processorSeconds() - start;
 }
+
+constexpr int kQueries = 20000;
+constexpr float kQueryArea = 64.0f;
+constexpr float kQueryLine = 200.0f;
+
+struct QueryResult
+{
+   double areaSeconds, lineSeconds;
+   double areaFound, lineFound; // per query
+};
+
+void countFound(fxSceneObject2D*, void* userData)
+{
+   ++*static_cast<uint64_t*>(userData);
+}
+
+QueryResult runQueries(const Scenario& scenario)
+{
+   float side = 0.0f;
+   std::vector<Box> boxes = layout(scenario, side);
+   auto* scene = new fxSceneGraph2D;
+   scene->registerSelf();
+   for (const Box& b : boxes)
+   {
+      auto* object = new fxSceneObject2D;
+      object->registerSelf();
+      object->setSize({kBoxSize, kBoxSize});
+      object->setPosition({b.x, b.y});
+      scene->addToScene(object);
+   }
+   std::mt19937 rng(7);
+   std::uniform_real_distribution<float> place(0.0f, side);
+   std::uniform_real_distribution<float> angle(0.0f, 6.2831853f);
+   std::vector<RectF> areas;
+   std::vector<std::pair<Point2F, Point2F>> lines;
+   for (int i = 0; i < kQueries; ++i)
+   {
+      areas.emplace_back(place(rng) - kQueryArea * 0.5f, place(rng) - kQueryArea * 0.5f, kQueryArea, kQueryArea);
+      Point2F from{place(rng), place(rng)};
+      float a = angle(rng);
+      lines.emplace_back(from, Point2F{from.x + std::cos(a) * kQueryLine, from.y + std::sin(a) * kQueryLine});
+   }
+   fxSceneContainer2D& container = scene->getContainer();
+   QueryResult result{};
+   uint64_t found = 0;
+   double start = processorSeconds();
+   for (const RectF& area : areas)
+      container.findObjectsInArea(area, ~0u, ~0u, false, false, countFound, &found);
+   result.areaSeconds = processorSeconds() - start;
+   result.areaFound = static_cast<double>(found) / kQueries;
+   found = 0;
+   start = processorSeconds();
+   for (const auto& [from, to] : lines)
+      container.findObjectsOnLine(from, to, ~0u, ~0u, false, countFound, &found);
+   result.lineSeconds = processorSeconds() - start;
+   result.lineFound = static_cast<double>(found) / kQueries;
+   scene->deleteSelf();
+   return result;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
    int runs = 5;
+   bool queriesOnly = false;
    for (int i = 1; i < argc; ++i)
    {
       if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
          runs = std::max(1, std::atoi(argv[++i]));
+      else if (std::strcmp(argv[i], "--queries") == 0)
+         queriesOnly = true;
       else
       {
-         std::fprintf(stderr, "usage: scene_bench [--runs N]\n");
+         std::fprintf(stderr, "usage: scene_bench [--runs N] [--queries]\n");
          return 2;
       }
    }
@@ -206,9 +273,10 @@ int main(int argc, char** argv)
 
    const Scenario scenarios[] = {{500, 0.02f, "sparse"},  {500, 0.25f, "dense"},  {2000, 0.02f, "sparse"},
                                  {2000, 0.25f, "dense"},  {5000, 0.02f, "sparse"}, {5000, 0.25f, "dense"}};
-   std::printf("%-6s %-7s %12s %12s %7s %12s %9s %9s %10s\n", "boxes", "arena", "engine us", "box2d us", "ratio",
-               "us per box", "PotCol", "ActCol", "BinCollis");
-   for (const Scenario& scenario : scenarios)
+   if (!queriesOnly)
+      std::printf("%-6s %-7s %12s %12s %7s %12s %9s %9s %10s\n", "boxes", "arena", "engine us", "box2d us", "ratio",
+                  "us per box", "PotCol", "ActCol", "BinCollis");
+   for (const Scenario& scenario : queriesOnly ? std::span<const Scenario>() : std::span<const Scenario>(scenarios))
    {
       EngineResult best{};
       double bestBox2D = 0.0;
@@ -226,6 +294,25 @@ int main(int argc, char** argv)
       std::printf("%-6d %-7s %12.1f %12.1f %7.2f %12.3f %9.3f %9.3f %10.3f\n", scenario.boxes, scenario.label,
                   engineStep, box2dStep, engineStep / box2dStep, engineStep / scenario.boxes, best.potCol,
                   best.actCol, best.binCollis);
+      std::fflush(stdout);
+   }
+
+   std::printf("%-6s %-7s %14s %14s %12s %12s\n", "boxes", "arena", "area query us", "line query us", "area found",
+               "line found");
+   for (const Scenario& scenario : scenarios)
+   {
+      QueryResult best{};
+      for (int run = 0; run < runs; ++run)
+      {
+         QueryResult result = runQueries(scenario);
+         best.areaSeconds = run == 0 ? result.areaSeconds : std::min(best.areaSeconds, result.areaSeconds);
+         best.lineSeconds = run == 0 ? result.lineSeconds : std::min(best.lineSeconds, result.lineSeconds);
+         best.areaFound = result.areaFound;
+         best.lineFound = result.lineFound;
+      }
+      std::printf("%-6d %-7s %14.3f %14.3f %12.2f %12.2f\n", scenario.boxes, scenario.label,
+                  best.areaSeconds / kQueries * 1e6, best.lineSeconds / kQueries * 1e6, best.areaFound,
+                  best.lineFound);
       std::fflush(stdout);
    }
    Sim::shutdown();

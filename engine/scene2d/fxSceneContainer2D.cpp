@@ -223,20 +223,42 @@ bool fxSceneContainer2D::updateObject(fxSceneObject2D* object)
    return true;
 }
 
-bool fxSceneContainer2D::passesFilter(fxSceneObject2D* object, uint32_t layerMask, uint32_t groupMask,
-                                      bool showInvisible, bool pickableOnly) const
+bool fxSceneContainer2D::passesFilter(fxSceneObject2D* object, const Query& query) const
 {
    if (!object->isEnabled() || object->isPendingDelete())
       return false;
-   if (pickableOnly && !object->isPickable())
+   if (query.pickableOnly && !object->isPickable())
       return false;
-   if (!showInvisible && !object->isVisible())
+   if (!query.showInvisible && !object->isVisible())
       return false;
    fxContainerData2D& data = object->containerData();
    if (data.queryStamp == mQueryStamp)
       return false;
    data.queryStamp = mQueryStamp;
-   return (object->getLayerMask() & layerMask) && (object->getGroupMask() & groupMask);
+   return (object->getLayerMask() & query.layerMask) && (object->getGroupMask() & query.groupMask);
+}
+
+template <class Hits>
+void fxSceneContainer2D::offer(fxSceneObject2D* object, Query& query, Hits& hits)
+{
+   ++mBinVisits;
+   if (passesFilter(object, query) && hits(object))
+   {
+      ++query.found;
+      query.callback(object, query.userData);
+   }
+}
+
+template <class Hits>
+void fxSceneContainer2D::walkBin(fxBinReference2D* node, Query& query, Hits& hits)
+{
+   // Callbacks only collect: they must not add or remove objects.
+   while (node)
+   {
+      fxBinReference2D* next = node->nextInBin;
+      offer(node->object, query, hits);
+      node = next;
+   }
 }
 
 uint32_t fxSceneContainer2D::findObjectsInArea(const RectF& area, uint32_t layerMask, uint32_t groupMask,
@@ -246,35 +268,15 @@ uint32_t fxSceneContainer2D::findObjectsInArea(const RectF& area, uint32_t layer
    if (!isInitialised())
       return 0;
    ++mQueryStamp;
-   uint32_t found = 0;
-   // Callbacks only collect: they must not add or remove objects.
-   auto visit = [&](fxBinReference2D* node) {
-      while (node)
-      {
-         fxBinReference2D* next = node->nextInBin;
-         ++mBinVisits;
-         fxSceneObject2D* object = node->object;
-         if (passesFilter(object, layerMask, groupMask, showInvisible, pickableOnly) &&
-             object->getWorldBox().overlaps(area))
-         {
-            ++found;
-            callback(object, userData);
-         }
-         node = next;
-      }
-   };
+   Query query{layerMask, groupMask, showInvisible, pickableOnly, callback, userData};
+   auto overlaps = [&](fxSceneObject2D* object) { return object->getWorldBox().overlaps(area); };
+   auto visit = [&](fxBinReference2D* node) { walkBin(node, query, overlaps); };
    visitArea(area, visit);
    visit(mBins[static_cast<size_t>(mBinCount * mBinCount)]);
+   auto always = [](fxSceneObject2D*) { return true; };
    for (fxSceneObject2D* object : mAlwaysInScope)
-   {
-      ++mBinVisits;
-      if (passesFilter(object, layerMask, groupMask, showInvisible, pickableOnly))
-      {
-         ++found;
-         callback(object, userData);
-      }
-   }
-   return found;
+      offer(object, query, always);
+   return query.found;
 }
 
 template <class Visit>
@@ -392,29 +394,20 @@ uint32_t fxSceneContainer2D::findObjectsOnLine(const Point2F& start, const Point
    if (!isInitialised())
       return 0;
    ++mQueryStamp;
-   uint32_t found = 0;
-   auto visit = [&](fxBinReference2D* node) {
-      while (node)
-      {
-         fxBinReference2D* next = node->nextInBin;
-         ++mBinVisits;
-         fxSceneObject2D* object = node->object;
-         float time = 0.0f;
-         Point2F normal;
-         if (passesFilter(object, layerMask, groupMask, showInvisible, true) &&
-             segmentMeetsBox(start, end, object->getWorldBox()) &&
-             object->getPhysics().castRay(start, end, time, normal))
-         {
-            object->containerData().lineHitTime = time;
-            ++found;
-            callback(object, userData);
-         }
-         node = next;
-      }
+   Query query{layerMask, groupMask, showInvisible, true, callback, userData};
+   auto crosses = [&](fxSceneObject2D* object) {
+      float time = 0.0f;
+      Point2F normal;
+      if (!segmentMeetsBox(start, end, object->getWorldBox()) ||
+          !object->getPhysics().castRay(start, end, time, normal))
+         return false;
+      object->containerData().lineHitTime = time;
+      return true;
    };
+   auto visit = [&](fxBinReference2D* node) { walkBin(node, query, crosses); };
    visit(mBins[static_cast<size_t>(mBinCount * mBinCount)]);
    visitLine(start, end, visit);
-   return found;
+   return query.found;
 }
 
 uint32_t fxSceneContainer2D::findCollisionCandidates(fxSceneObject2D* object, float dt, Callback callback,

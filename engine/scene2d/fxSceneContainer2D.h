@@ -115,8 +115,26 @@ private:
    bool visitArea(const RectF& area, Visit&& visit);
    template <class Visit>
    void visitLine(const Point2F& start, const Point2F& end, Visit&& visit);
-   bool passesFilter(fxSceneObject2D* object, uint32_t layerMask, uint32_t groupMask, bool showInvisible,
-                     bool pickableOnly) const;
+   /// What an area or line query selects by, and what it found so far.
+   struct Query
+   {
+      uint32_t layerMask;
+      uint32_t groupMask;
+      bool showInvisible;
+      bool pickableOnly;
+      Callback callback;
+      void* userData;
+      uint32_t found = 0;
+   };
+   /// Enabled, not pending, not yet seen by this query, and in its filter.
+   bool passesFilter(fxSceneObject2D* object, const Query& query) const;
+   /// Counts a visit; an object that passes the filter and `hits` goes to
+   /// the query's callback.
+   template <class Hits>
+   void offer(fxSceneObject2D* object, Query& query, Hits& hits);
+   /// Offers every object of one bin's list.
+   template <class Hits>
+   void walkBin(fxBinReference2D* node, Query& query, Hits& hits);
 
    fxSceneGraph2D* mOwner = nullptr;
    float mBinSize = 0.0f;
