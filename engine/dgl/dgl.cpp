@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -224,8 +225,19 @@ uint64_t quadDrawCalls() { return quadBatch().drawCalls; }
 void drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ColorI color)
 {
    beginUntextured(color);
+   // A line lights its first pixel when it leaves that pixel's diamond; from
+   // exactly the centre some rasterisers drop it for lines drawn leftwards or
+   // upwards on the screen. Starting an eighth of a pixel back along the line
+   // keeps the start inside the diamond and reaches no other pixel.
+   float startX = float(x1) + 0.5f, startY = float(y1) + 0.5f;
+   const double dx = double(x2) - double(x1), dy = double(y2) - double(y1);
+   if (const double length = std::hypot(dx, dy); length > 0.0)
+   {
+      startX -= float(dx / length * 0.125);
+      startY -= float(dy / length * 0.125);
+   }
    glBegin(GL_LINES);
-   glVertex2f(float(x1) + 0.5f, float(y1) + 0.5f);
+   glVertex2f(startX, startY);
    glVertex2f(float(x2) + 0.5f, float(y2) + 0.5f);
    glEnd();
    // A line leaves its last pixel out; the point puts it back.

@@ -24,6 +24,15 @@ Lit rectPixels(int x0, int y0, int x1, int y1, bool outlineOnly)
             out.emplace_back(x, y);
    return out;
 }
+
+/// The n pixels of a 45-degree line from (x, y) in steps of (dx, dy).
+Lit diagonal(int x, int y, int dx, int dy, int n)
+{
+   Lit out;
+   for (int i = 0; i < n; ++i)
+      out.emplace_back(x + i * dx, y + i * dy);
+   return out;
+}
 } // namespace
 
 TEST_F(DrawPrimitives, AOneToOneBlitCopiesEveryPixelOfAPaddedTexture)
@@ -114,6 +123,16 @@ TEST_F(DrawPrimitives, RectanglesAndLinesCoverExactlyTheirPixels)
       {"a horizontal line", [](ColorI c) { dgl::drawLine(Point2I{2, 7}, Point2I{6, 7}, c); },
        rectPixels(2, 7, 6, 7, false)},
       {"a vertical line", [](ColorI c) { dgl::drawLine(9, 9, 9, 4, c); }, rectPixels(9, 4, 9, 9, false)},
+      // Both end pixels whichever way a line runs (leftwards and downwards
+      // lines once lost their first pixel).
+      {"a horizontal line drawn leftwards", [](ColorI c) { dgl::drawLine(Point2I{6, 7}, Point2I{2, 7}, c); },
+       rectPixels(2, 7, 6, 7, false)},
+      {"a vertical line drawn downwards", [](ColorI c) { dgl::drawLine(139, 81, 139, 108, c); },
+       rectPixels(139, 81, 139, 108, false)},
+      {"a diagonal down and right", [](ColorI c) { dgl::drawLine(20, 20, 24, 24, c); }, diagonal(20, 20, 1, 1, 5)},
+      {"a diagonal up and left", [](ColorI c) { dgl::drawLine(24, 24, 20, 20, c); }, diagonal(24, 24, -1, -1, 5)},
+      {"a diagonal down and left", [](ColorI c) { dgl::drawLine(44, 20, 40, 24, c); }, diagonal(44, 20, -1, 1, 5)},
+      {"a diagonal up and right", [](ColorI c) { dgl::drawLine(40, 24, 44, 20, c); }, diagonal(40, 24, 1, -1, 5)},
    };
    for (const Case& c : cases)
    {
