@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -26,6 +27,14 @@ std::unique_ptr<GBitmap> captureWindow(int32_t pictureWidth, int32_t pictureHeig
    glPixelStorei(GL_PACK_ALIGNMENT, 1);
    glReadBuffer(GL_FRONT);
    glReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+   // Some drivers cannot read a window's front buffer back and give black
+   // (Mesa's software rasterizer on X11). Their swap copies the back buffer
+   // to the window, so the back buffer still holds the picture on screen.
+   if (std::all_of(rows.begin(), rows.end(), [](uint8_t byte) { return byte == 0; }))
+   {
+      glReadBuffer(GL_BACK);
+      glReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+   }
 
    // GL rows run bottom-up.
    auto bitmap = std::make_unique<GBitmap>(width, height, false, GBitmap::FormatRGB);
