@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 
+#include "console/console.h"
 #include "core/strConvert.h"
+#include "dgl/gFont.h"
 #include "gui/guiSliderCtrl.h"
 #include "gui/guiTestKit.h"
 #include "platform/event.h"
@@ -156,4 +159,115 @@ TEST_F(GuiSliderCtrlTest, InactiveSlidersIgnoreTheMouse)
    click(MouseButton::Left);
    EXPECT_EQ(s->getValue(), 1.0f);
    EXPECT_EQ(eval("return $cmd;"), "0");
+}
+
+// Drawn: the track line and ticks + 2 marks (the ends and the inner ones,
+// at most one per pixel, none inner for a negative count) in black, the
+// thumb over them at the value.
+class GuiSliderFrameTest : public GuiFrameFixture
+{
+protected:
+   using Color = DrawTest::Color;
+};
+
+TEST_F(GuiSliderFrameTest, MarksSitAlongTheTrack)
+{
+   Con::evalText("new GuiControlProfile(GuiDefaultProfile) { fillColor = \"128 128 128\"; };"
+                 "new GuiControlProfile(PageLook) { opaque = true; fillColor = \"255 255 255\"; };"
+                 "new GuiControl(Page) { profile = PageLook; extent = \"800 600\"; };");
+   canvas->setContent(Sim::lookupObject<GuiControl>("Page"));
+   // The canvas's second frame ends cleared: past it, each frame shows what it drew.
+   frame();
+   frame();
+   // Marks at track start + trunc((length - 1) / (inner + 1) * i).
+   auto marks = [](int start, int length, int inner) {
+      std::set<int> at;
+      for (int i = 0; i <= inner + 1; ++i)
+         at.insert(start + int(double(length - 1) / double(inner + 1) * i));
+      return at;
+   };
+   struct Case
+   {
+      const char* fields;
+      bool vertical;
+      std::set<int> expected;
+   } cases[] = {
+      // Horizontal at (100, 100), 210 x 40: track from x 105, 200 long, marks across row 117.
+      {"extent = \"210 40\"; ticks = 9;", false, marks(105, 200, 9)},
+      {"extent = \"210 40\"; ticks = -1;", false, marks(105, 200, 0)},
+      {"extent = \"210 40\"; ticks = 2147483647;", false, marks(105, 200, 200)},
+      // Upright, 40 x 210: the line at x 120, marks from y 100 across column 117.
+      {"extent = \"40 210\"; ticks = 9;", true, marks(100, 210, 9)},
+      {"extent = \"40 210\"; ticks = 100000;", true, marks(100, 210, 210)},
+   };
+   for (const Case& c : cases)
+   {
+      Con::evalText((std::string("new GuiSliderCtrl(S) { position = \"100 100\"; range = \"0 10\"; value = 0; ") +
+                     c.fields + " }; Page.add(S);")
+                       .c_str());
+      canvas->markAllDirty();
+      const Pixels p = frame();
+      // The thumb at the value 0 covers the first mark.
+      const RectI thumb = c.vertical ? RectI(110, 96, 20, 8) : RectI(101, 110, 8, 20);
+      for (int along = 90; along < 320; ++along)
+      {
+         const int x = c.vertical ? 117 : along, y = c.vertical ? along : 117;
+         if (x >= thumb.point.x && x < thumb.point.x + thumb.extent.x && y >= thumb.point.y &&
+             y < thumb.point.y + thumb.extent.y)
+            continue;
+         const bool black = p.at(x, y) == Color{0, 0, 0, 255};
+         EXPECT_EQ(black, c.expected.count(along) == 1) << c.fields << " at " << along;
+      }
+      // The thumb's face (inside the control: the part above an upright one is clipped).
+      EXPECT_EQ(p.at(thumb.point.x + 3, thumb.point.y + 5), (Color{128, 128, 128, 255})) << c.fields;
+      Con::evalText("S.delete();");
+   }
+}
+
+TEST_F(GuiSliderFrameTest, ATallEnoughSliderShowsItsValueUnderTheThumb)
+{
+   Con::setVar("$GUI::fontCacheDirectory", "fonts");
+   Con::evalText("new GuiControlProfile(GuiDefaultProfile) { fontType = \"Arial\"; fontSize = 14;"
+                 "   fontColor = \"255 0 0\"; fillColor = \"255 255 255\"; };"
+                 "new GuiControlProfile(PageLook) { opaque = true; fillColor = \"255 255 255\"; };"
+                 "new GuiControl(Page) { profile = PageLook; extent = \"800 600\"; };"
+                 // In use, so its font is loaded.
+                 "Page.add(new GuiControl() { profile = GuiDefaultProfile; extent = \"1 1\"; });");
+   canvas->setContent(Sim::lookupObject<GuiControl>("Page"));
+   auto* defaults = Sim::lookupObject<GuiControlProfile>("GuiDefaultProfile");
+   ASSERT_TRUE(defaults && defaults->font);
+   const int32_t room = int32_t(defaults->font->getHeight()) + 16;
+   frame();
+   frame();
+   struct Case
+   {
+      Point2I extent;
+      bool shown;
+   } cases[] = {
+      {{210, room}, true},
+      {{210, room - 1}, false},
+      // Upright sliders never show it.
+      {{room - 1, 210}, false},
+   };
+   for (const Case& c : cases)
+   {
+      Con::evalText(StrConvert::formatString("new GuiSliderCtrl(S) { position = \"100 100\"; extent = \"%d %d\";"
+                                             "   range = \"0 10\"; value = 5; }; Page.add(S);",
+                                             c.extent.x, c.extent.y)
+                       .c_str());
+      auto* s = Sim::lookupObject<GuiSliderCtrl>("S");
+      ASSERT_NE(s, nullptr);
+      canvas->markAllDirty();
+      const Pixels p = frame();
+      EXPECT_EQ(s->isDisplayingValue(), c.shown) << c.extent.x << "x" << c.extent.y;
+      // "5.000" in red from 2 pixels above the thumb's bottom.
+      int red = 0;
+      for (int y = 100; y < 100 + c.extent.y; ++y)
+         for (int x = 100; x < 100 + c.extent.x; ++x)
+            red += p.at(x, y)[0] > 128 && p.at(x, y)[1] < 64;
+      EXPECT_EQ(red > 0, c.shown) << c.extent.x << "x" << c.extent.y;
+      if (c.shown)
+         EXPECT_EQ(s->getThumb().point.y, 0);
+      Con::evalText("S.delete();");
+   }
 }
