@@ -267,7 +267,9 @@ TEST_F(GuiSliderFrameTest, ATallEnoughSliderShowsItsValueUnderTheThumb)
             red += p.at(x, y)[0] > 128 && p.at(x, y)[1] < 64;
       EXPECT_EQ(red > 0, c.shown) << c.extent.x << "x" << c.extent.y;
       if (c.shown)
+      {
          EXPECT_EQ(s->getThumb().point.y, 0);
+      }
       Con::evalText("S.delete();");
    }
 }
