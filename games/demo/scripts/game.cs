@@ -126,11 +126,11 @@ function startRound()
    $Demo::gemsTotal = buildLevel(DemoScene, $Demo::hazardSpeed[$pref::Demo::difficulty]);
    applyBanner();
 
-   // The camera shows 40 x 30 units, follows the player with some lag
-   // (force 5) and never shows anything beyond the level's edges.
+   // The camera shows 40 x 30 units and never anything beyond the level's
+   // edges.
    PlayView.setCurrentCameraArea("0 0 40 30");
    PlayView.setViewLimitOn("0 0" SPC $Level::columns * $Level::tileSize SPC $Level::rows * $Level::tileSize);
-   PlayView.mount(Player, "0 0", 5, true);
+   followPlayer(true);
 
    $Demo::score = 0;
    $Demo::gemsLeft = $Demo::gemsTotal;
@@ -164,6 +164,15 @@ function closeRound()
    if (isObject(DemoScene))
       DemoScene.delete();
    $Demo::screen = "";
+}
+
+// Mounts the camera on the player: it follows with some lag (force 5). It
+// catches up by the frame, not by scene time, so it is let go (and stops
+// shaking) while the scene stands still: the picture under a dialog holds
+// still too.
+function followPlayer(%jump)
+{
+   PlayView.mount(Player, "0 0", 5, %jump);
 }
 
 function updateHud()
@@ -274,6 +283,8 @@ function togglePause()
    DemoScene.setScenePause($Demo::paused);
    if ($Demo::paused)
    {
+      PlayView.dismount();
+      PlayView.stopCameraShake();
       Canvas.pushDialog(PauseDialog);
       Canvas.showCursor();
       echo("Demo: pause");
@@ -282,6 +293,7 @@ function togglePause()
    {
       Canvas.popDialog(PauseDialog);
       Canvas.hideCursor();
+      followPlayer(false);
       echo("Demo: resume");
    }
 }
@@ -292,6 +304,8 @@ function endRound(%won)
 {
    $Demo::roundOver = true;
    DemoScene.setScenePause(true);
+   PlayView.dismount();
+   PlayView.stopCameraShake();
    moveMap.pop();
    EndRoundTitle.setText(%won ? "You win!" : "Game over");
    EndRoundScore.setText("Score " @ $Demo::score);
