@@ -188,37 +188,42 @@ function addWallBlockers(%scene)
          $Level::covered[%column, %row] = false;
 
    for (%row = 0; %row < $Level::rows; %row++)
-   {
-      for (%column = 0; %column < $Level::columns; %column = %end)
+      for (%column = 0; %column < $Level::columns; %column++)
       {
-         for (%end = %column; %end < $Level::columns && isWallChar(tileChar(%end, %row)); %end++) {}
-         if (%end - %column >= 2)
-         {
-            addBlocker(%scene, %column, %row, %end - %column, 1);
-            for (%i = %column; %i < %end; %i++)
-               $Level::covered[%i, %row] = true;
-         }
-         else
-            %end = %column + 1;
+         %length = wallRun(%column, %row, 1, 0);
+         if (%length >= 2)
+            addBlocker(%scene, %column, %row, %length, 1);
       }
-   }
    for (%column = 0; %column < $Level::columns; %column++)
-   {
-      for (%row = 0; %row < $Level::rows; %row = %end)
+      for (%row = 0; %row < $Level::rows; %row++)
       {
-         for (%end = %row; %end < $Level::rows && isWallChar(tileChar(%column, %end)) &&
-              !$Level::covered[%column, %end]; %end++) {}
-         if (%end > %row)
-            addBlocker(%scene, %column, %row, 1, %end - %row);
-         else
-            %end = %row + 1;
+         %length = wallRun(%column, %row, 0, 1);
+         if (%length >= 1)
+            addBlocker(%scene, %column, %row, 1, %length);
       }
-   }
+}
+
+// How many wall tiles no blocker covers yet lie in a row from (%column, %row),
+// stepping by (%stepX, %stepY).
+function wallRun(%column, %row, %stepX, %stepY)
+{
+   for (%length = 0; isFreeWall(%column + %length * %stepX, %row + %length * %stepY); %length++) {}
+   return %length;
+}
+
+function isFreeWall(%column, %row)
+{
+   return %column < $Level::columns && %row < $Level::rows && isWallChar(tileChar(%column, %row)) &&
+          !$Level::covered[%column, %row];
 }
 
 // An invisible, immovable box over a run of wall tiles.
 function addBlocker(%scene, %column, %row, %columns, %rows)
 {
+   for (%i = 0; %i < %columns; %i++)
+      for (%j = 0; %j < %rows; %j++)
+         $Level::covered[%column + %i, %row + %j] = true;
+
    %size = %columns * $Level::tileSize SPC %rows * $Level::tileSize;
    %blocker = new fxSceneObject2D() { scenegraph = %scene; kind = "wall"; };
    %blocker.setSize(%size);
