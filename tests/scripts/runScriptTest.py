@@ -17,12 +17,29 @@ prints the "<area>: N cases, M failures" line).
     "stdout_contains": list of texts that must appear in standard output
     "stdout_lacks":  list of texts that must not appear in standard output
     "stderr_contains": list of texts that must appear in standard error
-    "files":         {"name in game folder": "expected file in case folder"}
-    "no_files":      names that must not exist after the run
+    "files":         {"name in game folder": "expected file in case folder"};
+                     a name starting with "user/" is one in the per-user
+                     folder, as in the game's own scripts
+    "no_files":      names that must not exist after the run ("user/" as in
+                     "files")
+    "game":          a game folder, relative to the repository (games/demo,
+                     say): its files, with its generated data/ folder, are
+                     copied into the game folder first and the case's own
+                     files over them; its shots/ are left out
+    "user":          the per-user folder below the data home, as the game
+                     names it with $GameParams::ProviderDir and
+                     $GameParams::GameDir ("Provider/Game"); by default
+                     "game", the game folder's name, which the player uses
+                     when the game names none
+    "data":          a folder in the case folder (left out of the game folder)
+                     whose files seed the per-user folder before the run:
+                     saved preferences, say
     "check":         a Python script in the case folder, run after the player
-                     with the game folder as its one argument, for what plain
-                     comparisons cannot say (pictures, say); it fails the case
-                     by exiting non-zero, printing why
+                     with the game folder, a file holding the player's
+                     standard output and the per-user folder as its
+                     arguments, for what plain comparisons cannot say
+                     (pictures, say); it fails the case by exiting non-zero,
+                     printing why
     "client":        a Python script in the case folder started alongside the
                      player, with the case's port as its one argument, to talk
                      to the player over the network; it fails the case by
@@ -48,7 +65,9 @@ prints the "<area>: N cases, M failures" line).
                      once without "when"); with "within", the player must
                      have ended that many seconds after the signal. A list
                      of names sends each in turn, 0.1 s apart
-    "timeout":       seconds, default 30
+    "timeout":       seconds, default 30; a build that runs slowly (the
+                     sanitizer build) multiplies it, and the "check" and
+                     "prepare" limits, by $SCRIPT_TEST_TIMEOUT_SCALE
     "prepare":       a Python script in the case folder run before the player
                      with the game folder as its one argument, to make the
                      files a case needs (sounds, say); it fails the case by
@@ -56,8 +75,9 @@ prints the "<area>: N cases, M failures" line).
     "env":           {"NAME": "value"} set in the player's environment, after
                      the defaults every case gets (LC_ALL=C and TZ=UTC, so
                      that dates, times and the user's locale do not depend on
-                     the machine); "{game}" in a value is the game folder and
-                     "{PATH}" the inherited search path
+                     the machine); "{game}" in a value is the game folder,
+                     "{user}" the per-user folder and "{PATH}" the inherited
+                     search path
     "journals":      {"name in game folder": "event list in case folder"}: each
                      readable event list (see journalText.py) is written as a
                      journal file before the player starts; main.cs plays it
@@ -206,12 +226,35 @@ def main():
         case = json.load(f)
 
     failures = []
+    scale = float(os.environ.get("SCRIPT_TEST_TIMEOUT_SCALE") or 1)
+    timeout = case.get("timeout", 30) * scale
+    user_name = os.path.normpath(case.get("user", "game"))
+    if os.path.isabs(user_name) or user_name.startswith(".."):
+        print("FAIL: \"user\" must name a folder below the data home, not %r" % case["user"])
+        return 1
     with tempfile.TemporaryDirectory(prefix="scripttest-") as work:
         game = os.path.join(work, "game")
-        ignored = ["case.json", "expected*"] + [case[k] for k in ("check", "client", "prepare") if k in case]
+        data_home = os.path.join(work, "data")
+        user = os.path.join(data_home, user_name)
+
+        def in_game(name):
+            """A name of "files" or "no_files": in the per-user folder for
+            "user/...", else in the game folder."""
+            return os.path.join(user, name[5:]) if name.startswith("user/") else os.path.join(game, name)
+
+        if "game" in case:
+            source = os.path.join(REPO, case["game"])
+            if not os.path.isdir(os.path.join(source, "data")):
+                print("FAIL: %s/data is missing: build the game's assets first (for games/demo the "
+                      "demo_assets target)" % case["game"])
+                return 1
+            shutil.copytree(source, game, ignore=shutil.ignore_patterns("shots", "console.log", "*.dso"))
+        ignored = ["case.json", "expected*"] + [case[k] for k in ("check", "client", "prepare", "data") if k in case]
         if "peer" in case:
             ignored.append(case["peer"]["folder"])
-        shutil.copytree(case_dir, game, ignore=shutil.ignore_patterns(*ignored))
+        shutil.copytree(case_dir, game, ignore=shutil.ignore_patterns(*ignored), dirs_exist_ok=True)
+        if "data" in case:
+            shutil.copytree(os.path.join(case_dir, case["data"]), user, dirs_exist_ok=True)
         # The checks every case may use: exec("testSupport/check.cs").
         shutil.copytree(SUPPORT, os.path.join(game, "testSupport"), dirs_exist_ok=True)
         env = dict(os.environ)
@@ -228,7 +271,7 @@ def main():
             env["ALSOFT_CONF"] = conf
         if "prepare" in case:
             prepared = subprocess.run([sys.executable, "-B", os.path.join(case_dir, case["prepare"]), game],
-                                      capture_output=True, timeout=120)
+                                      capture_output=True, timeout=120 * scale)
             if prepared.returncode != 0:
                 print("FAIL: %s failed:\n%s%s" % (case["prepare"], prepared.stdout.decode("utf-8", "replace"),
                                                   prepared.stderr.decode("utf-8", "replace")))
@@ -238,13 +281,13 @@ def main():
                 events = f.read()
             with open(os.path.join(game, name), "wb") as f:
                 f.write(journalText.encode(events))
-        env["XDG_DATA_HOME"] = os.path.join(work, "data")
+        env["XDG_DATA_HOME"] = data_home
         env["XDG_RUNTIME_DIR"] = work
         env["LC_ALL"] = "C"
         env["TZ"] = "UTC"
         inherited_path = env.get("PATH", "")
         for name, value in case.get("env", {}).items():
-            env[name] = value.replace("{game}", game).replace("{PATH}", inherited_path)
+            env[name] = value.replace("{game}", game).replace("{user}", user).replace("{PATH}", inherited_path)
         port = str(case.get("port") or (free_port() if "client" in case or "service" in case or "peer" in case else ""))
         peer = None
         if "peer" in case:
@@ -278,7 +321,7 @@ def main():
         try:
             if "signal" in case:
                 proc, ended_after = run_and_signal([player] + args, game, env, case["signal"],
-                                                   case.get("timeout", 30))
+                                                   timeout)
                 within = case["signal"].get("within")
                 if ended_after is None:
                     failures.append("the player ended before it was sent the signal")
@@ -288,7 +331,7 @@ def main():
             else:
                 proc = subprocess.run([player] + args, cwd=game, env=env,
                                       stdin=subprocess.DEVNULL, capture_output=True,
-                                      timeout=case.get("timeout", 30))
+                                      timeout=timeout)
         except subprocess.TimeoutExpired:
             if service:
                 stop_service(service)
@@ -322,7 +365,7 @@ def main():
             if text not in err:
                 failures.append("standard error lacks %r" % text)
         for name, expected_name in case.get("files", {}).items():
-            path = os.path.join(game, name)
+            path = in_game(name)
             if not os.path.exists(path):
                 failures.append("%s was not written" % name)
                 continue
@@ -333,11 +376,11 @@ def main():
             if got != want:
                 failures.append("%s differs from %s:\n%r\n%r" % (name, expected_name, got[:400], want[:400]))
         for name in case.get("no_files", []):
-            if os.path.exists(os.path.join(game, name)):
+            if os.path.exists(in_game(name)):
                 failures.append("%s should not exist" % name)
         if peer:
             try:
-                peer_out = peer.communicate(timeout=case.get("timeout", 30))[0]
+                peer_out = peer.communicate(timeout=timeout)[0]
             except subprocess.TimeoutExpired:
                 peer.kill()
                 peer_out = peer.communicate()[0]
@@ -353,15 +396,18 @@ def main():
                 failures.append("--- peer output\n" + peer_text)
         if client:
             try:
-                client_out = client.communicate(timeout=case.get("timeout", 30))[0]
+                client_out = client.communicate(timeout=timeout)[0]
             except subprocess.TimeoutExpired:
                 client.kill()
                 client_out = client.communicate()[0] + b"(killed: did not finish)\n"
             if client.returncode != 0:
                 failures.append("%s failed:\n%s" % (case["client"], client_out.decode("utf-8", "replace")))
         if "check" in case:
-            checked = subprocess.run([sys.executable, "-B", os.path.join(case_dir, case["check"]), game],
-                                     capture_output=True, timeout=60)
+            printed = os.path.join(work, "stdout.txt")
+            with open(printed, "w", encoding="utf-8") as f:
+                f.write(out)
+            checked = subprocess.run([sys.executable, "-B", os.path.join(case_dir, case["check"]), game, printed,
+                                      user], capture_output=True, timeout=60 * scale)
             if checked.returncode != 0:
                 failures.append("%s failed:\n%s%s" % (case["check"],
                                                        checked.stdout.decode("utf-8", "replace"),

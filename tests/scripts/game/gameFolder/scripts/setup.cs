@@ -1,0 +1,1 @@
+echo("setup: from the case");

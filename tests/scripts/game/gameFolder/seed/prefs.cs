@@ -1,0 +1,1 @@
+$pref::Sample::volume = 0.5;
