@@ -136,7 +136,6 @@ bool fxSceneWindow2D::onAdd()
    mTarget = mCamera;
    mCameraDirty = true;
    mLastRenderTime = virtualMilliseconds();
-   setDebugFont(kDefaultDebugFont, kDefaultDebugFontSize);
    return true;
 }
 
@@ -454,6 +453,7 @@ void fxSceneWindow2D::setDebugFont(const char* fontName, int32_t fontSize)
       font = GFont::acquire(kDefaultDebugFont, kDefaultDebugFontSize, cacheDirectory);
    }
    mDebugFont = font;
+   mDebugFontChosen = true;
 }
 
 // ---- points -------------------------------------------------------------------------------------
@@ -571,6 +571,10 @@ void fxSceneWindow2D::renderScene(fxSceneGraph2D* scene, Point2I offset, const R
 
 void fxSceneWindow2D::drawBanner(fxSceneGraph2D* scene, const RectI& updateRect)
 {
+   // The default face is rasterised when a banner first shows: most windows
+   // never show one, and starting the font rasteriser costs milliseconds.
+   if (!mDebugFontChosen)
+      setDebugFont(kDefaultDebugFont, kDefaultDebugFontSize);
    const GFont* font = mDebugFont.get();
    if (!font)
       return;

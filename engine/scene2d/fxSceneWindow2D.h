@@ -187,6 +187,7 @@ private:
    bool mUseMouse = false;
 
    ResourceHandle<GFont> mDebugFont;
+   bool mDebugFontChosen = false; // by setDebugFont, or the default at the first banner
    ColorF mDebugTextColour{1.0f, 1.0f, 1.0f, 1.0f};
    ColorF mDebugBannerColour{0.0f, 0.0f, 1.0f, 0.5f};
 };

@@ -118,6 +118,12 @@ std::unique_ptr<DisplayDevice> OpenGLDevice::create()
    // be made at all. Software rasterisers count: on this platform they are
    // complete OpenGL implementations.
    SdlWindow::setContextAttributes();
+   // The driver stays loaded from here until the window system stops:
+   // otherwise closing the test window would unload it, and the game's
+   // window would load it all over again (tens of milliseconds with a
+   // software rasteriser).
+   if (!s.glLibraryHeld)
+      s.glLibraryHeld = SDL_GL_LoadLibrary(nullptr) == 0;
    SDL_Window* test = SDL_CreateWindow("OGLTest", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
    if (!test)
       return nullptr;

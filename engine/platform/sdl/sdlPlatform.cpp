@@ -346,6 +346,9 @@ void stopBackend()
    s.arrowCursor = s.handCursor = nullptr;
    TerminalConsole::destroy();
    ZAEventList::instance().clear();
+   if (s.glLibraryHeld)
+      SDL_GL_UnloadLibrary();
+   s.glLibraryHeld = false;
    if (s.videoStarted)
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
    if (s.eventsStarted)

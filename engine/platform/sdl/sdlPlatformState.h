@@ -15,6 +15,7 @@ struct SdlPlatformState
    bool platformStarted = false;
    bool eventsStarted = false; // SDL event queue usable
    bool videoStarted = false; // SDL video usable
+   bool glLibraryHeld = false; // the OpenGL driver stays loaded between windows
 
    SDL_Window* window = nullptr;
    SDL_GLContext glContext = nullptr;
