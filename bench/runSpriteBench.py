@@ -5,7 +5,13 @@ both in an 800 x 600 window under SDL's offscreen driver with vsync off, for
 100, 1,000 and 10,000 sprites. Each run lasts at least two seconds; the
 engines alternate and the best of N runs counts. Prints both frame rates and
 their ratio (player over LÖVE: above 1 the player is faster).
-Usage: runSpriteBench.py PLAYER [--runs N]"""
+
+Then the start-up row, on the 100-sprite scene: each engine prints a line in
+the tick after its first frame (LÖVE in love.update of its second frame) and
+ends; the time is the wall clock from the process's start to that line
+arriving, with warm caches (one untimed run of each first), the best of M
+runs, beside the peak resident memory of the process (ru_maxrss).
+Usage: runSpriteBench.py PLAYER [--runs N] [--startup-runs M] [--startup-only]"""
 import os
 import random
 import re
@@ -13,6 +19,8 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "scripts", "scene"))
@@ -41,13 +49,80 @@ def fps(command, cwd, env):
     return float(found.group(2))
 
 
+def started(command, cwd, env, marker):
+    """Seconds from the process's start to the line holding marker, and the
+    process's peak resident memory in MiB."""
+    begin = time.perf_counter()
+    proc = subprocess.Popen(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT)
+    watchdog = threading.Timer(60, proc.kill)
+    watchdog.start()
+    seen, printed = None, []
+    for line in proc.stdout:
+        if seen is None and marker in line:
+            seen = time.perf_counter() - begin
+        printed.append(line)
+    _, status, usage = os.wait4(proc.pid, 0)
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    watchdog.cancel()
+    proc.stdout.close()
+    if seen is None or proc.returncode != 0:
+        sys.exit("%s failed (exit %d):\n%s" % (command[0], proc.returncode, b"".join(printed).decode()[-1500:]))
+    return seen, usage.ru_maxrss / 1024.0
+
+
+def frame_rates(player, game, love, lovegame, env, runs):
+    print("%-8s %10s %10s %8s" % ("sprites", "player fps", "love fps", "ratio"))
+    for count in COUNTS:
+        best_player, best_love = 0.0, 0.0
+        for _ in range(runs):
+            best_player = max(best_player, fps([player, str(count)], game, env))
+            if love:
+                best_love = max(best_love, fps([love, lovegame], lovegame,
+                                               dict(env, SPRITE_COUNT=str(count))))
+        if love:
+            print("%-8d %10.1f %10.1f %8.2f" % (count, best_player, best_love, best_player / best_love))
+        else:
+            print("%-8d %10.1f %10s %8s  (LÖVE is not installed: Debian package love)" %
+                  (count, best_player, "-", "-"))
+
+
+
+def startup_row(player, game, love, lovegame, env, runs):
+    engines = [("player", [player, "100", "startup"], game, env, b"engine started")]
+    if love:
+        engines.append(("love", [love, lovegame], lovegame, dict(env, SPRITE_COUNT="100", SPRITE_STARTUP="1"),
+                        b"love started"))
+    best = {}
+    for name, command, cwd, engine_env, marker in engines:
+        started(command, cwd, engine_env, marker)  # warms the caches
+    for _ in range(runs):
+        for name, command, cwd, engine_env, marker in engines:
+            seconds, rss = started(command, cwd, engine_env, marker)
+            time_best, rss_best = best.get(name, (seconds, rss))
+            best[name] = (min(time_best, seconds), max(rss_best, rss))
+    print("\nstart-up, 100 sprites, best of %d runs (target < 150 ms)" % runs)
+    print("%-8s %10s %10s" % ("", "ms", "peak MiB"))
+    for name, _, _, _, _ in engines:
+        print("%-8s %10.1f %10.1f" % (name, best[name][0] * 1000, best[name][1]))
+    if not love:
+        print("(LÖVE is not installed: Debian package love)")
+
+
 def main():
     args = sys.argv[1:]
-    runs = 3
-    if "--runs" in args:
-        at = args.index("--runs")
-        runs = int(args[at + 1])
-        del args[at:at + 2]
+    runs, startup_runs = 3, 10
+    for option in ("--runs", "--startup-runs"):
+        if option in args:
+            at = args.index(option)
+            if option == "--runs":
+                runs = int(args[at + 1])
+            else:
+                startup_runs = int(args[at + 1])
+            del args[at:at + 2]
+    startup_only = "--startup-only" in args
+    if startup_only:
+        args.remove("--startup-only")
     if len(args) != 1:
         sys.exit(__doc__)
     player = os.path.abspath(args[0])
@@ -61,19 +136,9 @@ def main():
         shutil.copy(os.path.join(lovegame, "sprite.png"), os.path.join(game, "art"))
         shutil.copy(os.path.join(lovegame, "sprites.txt"), os.path.join(game, "art"))
         shutil.copy(os.path.join(HERE, "sprites", "main.cs"), game)
-        print("%-8s %10s %10s %8s" % ("sprites", "player fps", "love fps", "ratio"))
-        for count in COUNTS:
-            best_player, best_love = 0.0, 0.0
-            for _ in range(runs):
-                best_player = max(best_player, fps([player, str(count)], game, env))
-                if love:
-                    best_love = max(best_love, fps([love, lovegame], lovegame,
-                                                   dict(env, SPRITE_COUNT=str(count))))
-            if love:
-                print("%-8d %10.1f %10.1f %8.2f" % (count, best_player, best_love, best_player / best_love))
-            else:
-                print("%-8d %10.1f %10s %8s  (LÖVE is not installed: Debian package love)" %
-                      (count, best_player, "-", "-"))
+        if not startup_only:
+            frame_rates(player, game, love, lovegame, env, runs)
+        startup_row(player, game, love, lovegame, env, startup_runs)
 
 
 if __name__ == "__main__":

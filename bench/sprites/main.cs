@@ -1,4 +1,4 @@
-// The sprite frame of runSpriteBench.py in the engine: $Game::argv1 static
+// The sprite scene of runSpriteBench.py in the engine: $Game::argv1 static
 // sprites of art/sprite.png at the positions and angles of art/sprites.txt, one world
 // unit a pixel. Objects that never stepped are not drawn, so the timing
 // starts after three ticks: back-to-back repaints for at least two seconds.
@@ -31,10 +31,21 @@ function addSprites(%count)
 }
 
 // Scheduled calls may all fall within one tick: the scene's own frames count.
+// The scene updates in each tick before the frame is drawn, so its second
+// update runs in the tick after the first frame: there the start-up run
+// ("startup" as the second argument) prints its line and ends.
 function fxSceneGraph2D::onUpdateScene(%this)
 {
    $sceneFrames++;
-   if ($sceneFrames == 3)
+   if ($Game::argv2 $= "startup")
+   {
+      if ($sceneFrames == 2)
+      {
+         echo("engine started");
+         quit();
+      }
+   }
+   else if ($sceneFrames == 3)
       schedule(0, 0, measure);
 }
 
