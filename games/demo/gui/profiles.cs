@@ -1,9 +1,10 @@
 // The look of the screens: one profile per kind of control. A control names
 // its profile; GuiDefaultProfile is what a control without one uses.
 
-// Every profile names a picture: the engine reports a profile without one
-// when a control first uses it. The others start as copies of this one
-// ("Name : Parent") and change what differs.
+// Every profile names a picture (the dialogs' frame, data/images/panel): the
+// engine reports a profile without one when a control first uses it. The
+// others start as copies of this one ("Name : Parent") and change what
+// differs.
 new GuiControlProfile(GuiDefaultProfile)
 {
    bitmap = "data/images/panel";
@@ -19,14 +20,12 @@ new GuiControlProfile(GuiDefaultProfile)
 // The modal layer under a dialog: it takes the clicks outside the panel.
 new GuiControlProfile(DemoModalProfile : GuiDefaultProfile) { modal = true; opaque = false; };
 
-// A filled panel behind a dialog's controls.
-new GuiControlProfile(DemoPanelProfile : GuiDefaultProfile)
-{
-   opaque = true;
-   fillColor = "36 28 58";
-   border = 1;
-   borderColor = "214 150 40";
-};
+// A dialog's panel: a GuiBitmapBorderCtrl draws its children, then the eight
+// pieces of the profile's bitmap over their edges (corners and edges, cut
+// apart at the key colour). Its first child fills the middle, just inside
+// the rounded corners, in the colour inside the pieces.
+new GuiControlProfile(DemoPanelProfile : GuiDefaultProfile) { opaque = false; border = 0; };
+new GuiControlProfile(DemoPanelFillProfile : GuiDefaultProfile) { opaque = true; fillColor = "36 28 58"; border = 0; };
 
 new GuiControlProfile(DemoTitleProfile : GuiDefaultProfile)
 {

@@ -23,7 +23,7 @@ What it writes (names relative to the data folder):
   images/button_n/_h/_d/_i.png   button skin: normal, hover, pressed, inactive
   images/checkbox.png, images/radio.png   four pieces each: off, on, off and on pressed
   images/slider.png     the light bed drawn under the volume sliders
-  images/panel.png      a rounded panel; the GUI profiles name it as their picture
+  images/panel.png      the dialogs' frame: eight pieces on the key colour
   images/cursor.png     the mouse pointer (hot spot 1 1)
   sounds/*.wav          16-bit mono effects: click, pickup, hurt, dash, win, lose
   music/menu.mod        4-channel tracker module with its own generated samples
@@ -109,6 +109,13 @@ class Image:
                 if self.get(x, y)[3] == 0 and any(self.get(x + dx, y + dy)[3] == 255
                                                   for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
                     out.put(x, y, colour)
+        return out
+
+    def crop(self, x, y, w, h):
+        out = Image(w, h)
+        for yy in range(h):
+            for xx in range(w):
+                out.pixels[yy * w + xx] = self.get(x + xx, y + yy)
         return out
 
     def scaled(self, factor):
@@ -360,13 +367,20 @@ def key_sheet(blocks):
     return image
 
 
-def pieces(cells):
-    """A piece image for the GUI: cells in one band on the key colour, the first at the left edge."""
-    w, h = cells[0].width, cells[0].height
-    image = Image(len(cells) * (w + 1) - 1, h + 2, KEY)
-    for i, cell in enumerate(cells):
-        image.rect(i * (w + 1), 1, w, h, CLEAR)
-        image.blit(cell, i * (w + 1), 1)
+def pieces(bands):
+    """A piece image for the GUI: bands of pieces on the key colour, one band under the other, the
+    pieces of a band side by side from the left edge (the engine cuts them apart in that order)."""
+    width = max(sum(piece.width for piece in band) + len(band) - 1 for band in bands)
+    height = sum(max(piece.height for piece in band) for band in bands) + len(bands) + 1
+    image = Image(width, height, KEY)
+    y = 1
+    for band in bands:
+        x = 0
+        for piece in band:
+            image.rect(x, y, piece.width, piece.height, CLEAR)
+            image.blit(piece, x, y)
+            x += piece.width + 1
+        y += max(piece.height for piece in band) + 1
     return image
 
 
@@ -486,6 +500,19 @@ def check_piece(on, pressed, round_shape):
             image.rect(x, y - 1, 2, 2, GOLD[3] if not pressed else GOLD[2])
             image.put(x, y + 1, INK)
     return image
+
+
+def dialog_frame():
+    """The dialogs' frame: eight pieces (corners, then the top edge; the side edges; the bottom
+    corners around the bottom edge) cut from one small rounded panel. The control stretches the
+    edges and fills the middle with its profile's colour, the panel's own (UI[0])."""
+    panel = rounded(24, 24, UI[0], UI[0], GOLD[1], radius=6)
+    corner, edge, far = 10, 4, 14
+    return pieces([
+        [panel.crop(0, 0, corner, corner), panel.crop(far, 0, corner, corner), panel.crop(corner, 0, edge, corner)],
+        [panel.crop(0, corner, corner, edge), panel.crop(far, corner, corner, edge)],
+        [panel.crop(0, far, corner, corner), panel.crop(corner, far, edge, corner), panel.crop(far, far, corner, corner)],
+    ])
 
 
 def slider_groove():
@@ -764,9 +791,9 @@ def main():
         write(out, "images/button_%s.png" % state, button(state).png())
     for name, round_shape in (("checkbox", False), ("radio", True)):
         cells = [check_piece(on, pressed, round_shape) for pressed in (False, True) for on in (False, True)]
-        write(out, "images/%s.png" % name, pieces(cells).png())
+        write(out, "images/%s.png" % name, pieces([cells]).png())
     write(out, "images/slider.png", slider_groove().png())
-    write(out, "images/panel.png", rounded(320, 300, UI[1], UI[0], GOLD[1], radius=8).png())
+    write(out, "images/panel.png", dialog_frame().png())
     write(out, "images/cursor.png", cursor().png())
 
     for name, make in (("click", effect_click), ("pickup", effect_pickup), ("hurt", effect_hurt),
