@@ -370,6 +370,32 @@ TEST_F(GuiBitmapFrameTest, ChunkedPictureComesFromTheVariableAndSetBitmapReloads
    EXPECT_EQ(render().at(40, 10), kBlack);
 }
 
+TEST_F(GuiBitmapFrameTest, TiledPicturesInHugeControlsDrawOnlyWhatTheWindowShows)
+{
+   // Billions of tiles by their extent: only those inside the window may be drawn.
+   auto dot = [](uint32_t x, uint32_t y) { return Color{uint8_t(40 + 60 * x), uint8_t(40 + 60 * y), 0, 255}; };
+   writeImage("game/dot.png", 4, 4, dot);
+   auto* wrapped = add<GuiBitmapCtrl>("Wrapped", "new GuiBitmapCtrl(Wrapped) { position = \"-1000 -1000\"; "
+                                                 "extent = \"2147483647 2147483647\"; wrap = 1; "
+                                                 "bitmap = \"game/dot\"; };");
+   ASSERT_TRUE(wrapped && wrapped->getTexture());
+   nearest(wrapped->getTexture());
+   Pixels p = render();
+   // 1000 is a multiple of 4: the window's pixel (x, y) shows the picture's (x mod 4, y mod 4).
+   EXPECT_EQ(p.at(0, 0), dot(0, 0));
+   EXPECT_EQ(p.at(799, 598), dot(3, 2));
+   wrapped->deleteSelf();
+
+   auto* tiled = add<GuiChunkedBitmapCtrl>("Tiled", "new GuiChunkedBitmapCtrl(Tiled) { position = \"-1001 -1001\"; "
+                                                    "extent = \"2147483647 2147483647\"; tile = 1; "
+                                                    "bitmap = \"game/dot\"; };");
+   ASSERT_TRUE(tiled && tiled->getTexture());
+   p = render();
+   // Copies start at -1001 + 4k: the window's (0, 0) is a copy's (1, 1).
+   EXPECT_EQ(p.at(0, 0), dot(1, 1));
+   EXPECT_EQ(p.at(798, 599), dot(3, 0));
+}
+
 // ---- GuiBitmapBorderCtrl ------------------------------------------------------------------------
 
 namespace
