@@ -775,6 +775,18 @@ void makeSoundSeeds()
    saveSound("tone.mod", 2, toneMod(254, 4));
 }
 
+// ---- the demo's session ---------------------------------------------------------------
+
+/// The demo game's recorded session: a whole game's clicks, keys, stick moves
+/// and console lines.
+void makeDemoSeeds(const fs::path& source)
+{
+   std::ifstream in(source / "games/demo/session.jrn", std::ios::binary);
+   Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+   if (!bytes.empty())
+      save("journal", "demo-session.jrn", bytes);
+}
+
 // ---- regression inputs ----------------------------------------------------------------
 
 /// Each file under tests/fixtures/fuzz/<target>/ seeds that target; image
@@ -832,6 +844,7 @@ int main(int argc, char** argv)
    makeImageSeeds();
    makeSoundSeeds();
    makeAddonSeeds();
+   makeDemoSeeds(source);
    makeFixtureSeeds(source);
    return 0;
 }
