@@ -10,7 +10,9 @@ Then the start-up row, on the 100-sprite scene: each engine prints a line in
 the tick after its first frame (LÖVE in love.update of its second frame) and
 ends; the time is the wall clock from the process's start to that line
 arriving, with warm caches (one untimed run of each first), the best of M
-runs, beside the peak resident memory of the process (ru_maxrss).
+runs, beside the peak resident memory of the process (ru_maxrss) and, as a
+figure a busy machine disturbs less, its processor time. The demo
+game's time to its first menu frame follows for information.
 Usage: runSpriteBench.py PLAYER [--runs N] [--startup-runs M] [--startup-only]"""
 import os
 import random
@@ -24,7 +26,14 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "scripts", "scene"))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "scripts"))
+import journalText  # noqa: E402
 import sceneImages  # noqa: E402
+
+DEMO = os.path.join(HERE, "..", "games", "demo")
+# The demo replays this: its first tick draws the menu (a replay skips the
+# splash), the console line runs in the next tick and prints, and it quits.
+DEMO_JOURNAL = 'tick 20\nline echo("demo menu shown"); quit();\ntick 20\ntick 20\n'
 
 COUNTS = (100, 1000, 10000)
 
@@ -50,8 +59,9 @@ def fps(command, cwd, env):
 
 
 def started(command, cwd, env, marker):
-    """Seconds from the process's start to the line holding marker, and the
-    process's peak resident memory in MiB."""
+    """Seconds from the process's start to the line holding marker, the
+    process's peak resident memory in MiB and its processor time in seconds
+    (all its threads, to the end of the run)."""
     begin = time.perf_counter()
     proc = subprocess.Popen(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                             stderr=subprocess.STDOUT)
@@ -68,7 +78,7 @@ def started(command, cwd, env, marker):
     proc.stdout.close()
     if seen is None or proc.returncode != 0:
         sys.exit("%s failed (exit %d):\n%s" % (command[0], proc.returncode, b"".join(printed).decode()[-1500:]))
-    return seen, usage.ru_maxrss / 1024.0
+    return seen, usage.ru_maxrss / 1024.0, usage.ru_utime + usage.ru_stime
 
 
 def frame_rates(player, game, love, lovegame, env, runs):
@@ -98,15 +108,35 @@ def startup_row(player, game, love, lovegame, env, runs):
         started(command, cwd, engine_env, marker)  # warms the caches
     for _ in range(runs):
         for name, command, cwd, engine_env, marker in engines:
-            seconds, rss = started(command, cwd, engine_env, marker)
-            time_best, rss_best = best.get(name, (seconds, rss))
-            best[name] = (min(time_best, seconds), max(rss_best, rss))
+            run = started(command, cwd, engine_env, marker)
+            kept = best.get(name, run)
+            best[name] = (min(kept[0], run[0]), max(kept[1], run[1]), min(kept[2], run[2]))
     print("\nstart-up, 100 sprites, best of %d runs (target < 150 ms)" % runs)
-    print("%-8s %10s %10s" % ("", "ms", "peak MiB"))
+    print("%-8s %10s %10s %10s" % ("", "ms", "peak MiB", "cpu ms"))
     for name, _, _, _, _ in engines:
-        print("%-8s %10.1f %10.1f" % (name, best[name][0] * 1000, best[name][1]))
+        print("%-8s %10.1f %10.1f %10.1f" % (name, best[name][0] * 1000, best[name][1], best[name][2] * 1000))
     if not love:
         print("(LÖVE is not installed: Debian package love)")
+    demo_startup(player, env, runs)
+
+
+def demo_startup(player, env, runs):
+    """For information: the demo game's time to its first menu frame, the
+    same way (a copy of games/demo, its own data home)."""
+    if not os.path.isdir(os.path.join(DEMO, "data")):
+        print("(the demo's time is not measured: build the demo_assets target first)")
+        return
+    with tempfile.TemporaryDirectory() as work:
+        game = os.path.join(work, "demo")
+        shutil.copytree(DEMO, game, ignore=shutil.ignore_patterns("shots", "*.log", "*.dso"))
+        with open(os.path.join(game, "startup.jrn"), "wb") as f:
+            f.write(journalText.encode(DEMO_JOURNAL))
+        demo_env = dict(env, XDG_DATA_HOME=os.path.join(work, "data"), ALSOFT_DRIVERS="null")
+        command = [player, "-jplay", "startup.jrn"]
+        started(command, game, demo_env, b"demo menu shown")
+        results = [started(command, game, demo_env, b"demo menu shown") for _ in range(runs)]
+    print("%-8s %10.1f %10.1f %10.1f  (the demo game to its first menu frame, for information)" %
+          ("demo", min(r[0] for r in results) * 1000, max(r[1] for r in results), min(r[2] for r in results) * 1000))
 
 
 def main():
