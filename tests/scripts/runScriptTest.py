@@ -41,8 +41,9 @@ prints the "<area>: N cases, M failures" line).
                      (pictures, say); it fails the case by exiting non-zero,
                      printing why
     "client":        a Python script in the case folder started alongside the
-                     player, with the case's port as its one argument, to talk
-                     to the player over the network; it fails the case by
+                     player, with the case's port and the game folder as its
+                     arguments, to talk to the player over the network (or,
+                     with "window", through the X server); it fails the case by
                      exiting non-zero, printing why. It must bound every wait
                      itself; it is killed when it has not finished within
                      "timeout" seconds after the player ended
@@ -89,6 +90,11 @@ prints the "<area>: N cases, M failures" line).
                      and "{python}" this Python. The case waits until the port
                      accepts connections; loopback names go in no_proxy so that
                      a proxy of the machine never sees the exchanges
+    "window":        true: the player opens a real window. The case runs under
+                     `xvfb-run -a` (a virtual X server of its own, 24-bit
+                     colour), with SDL_VIDEODRIVER cleared; the client sees
+                     the same DISPLAY. Without xvfb-run the case fails,
+                     saying so
     "capture":       true: the player's sound goes to "capture.wav" in the
                      game folder (OpenAL Soft's wave device at 44100 Hz,
                      stereo, 16 bits) instead of the silent null device that
@@ -220,6 +226,36 @@ def run_and_signal(command, cwd, env, signals, timeout):
             ended_after)
 
 
+# Set in the runner's own environment once it runs under its X server.
+INSIDE_XVFB = "SCRIPT_TEST_INSIDE_XVFB"
+
+
+def run_under_xvfb(limit):
+    """Runs this runner again, with the same arguments, under an X server of
+    its own, and returns its exit code. The run is bounded by `limit`
+    seconds: past it, the runner, its player and client and the X server
+    are killed together."""
+    xvfb_run = shutil.which("xvfb-run")
+    if xvfb_run is None:
+        print("FAIL: this case opens a real window and needs xvfb-run (the package xvfb, which "
+              "scripts/setup installs)")
+        return 1
+    env = dict(os.environ)
+    env[INSIDE_XVFB] = "1"
+    command = [xvfb_run, "-a", "-s", "-screen 0 1024x768x24", sys.executable, "-B",
+               os.path.abspath(__file__)] + sys.argv[1:]
+    proc = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, start_new_session=True)
+    try:
+        return proc.wait(timeout=limit)
+    except subprocess.TimeoutExpired:
+        print("FAIL: the case did not finish under xvfb-run within %d s" % limit)
+        return 1
+    finally:
+        if proc.poll() is None:
+            os.killpg(proc.pid, signal.SIGKILL)
+            proc.wait()
+
+
 def main():
     player, case_dir = sys.argv[1], sys.argv[2]
     with open(os.path.join(case_dir, "case.json")) as f:
@@ -228,6 +264,10 @@ def main():
     failures = []
     scale = float(os.environ.get("SCRIPT_TEST_TIMEOUT_SCALE") or 1)
     timeout = case.get("timeout", 30) * scale
+    if case.get("window") and os.environ.get(INSIDE_XVFB) != "1":
+        # The player and the client may each take the whole timeout, the
+        # check its own minute; the X server starts within seconds.
+        return run_under_xvfb(2 * timeout + 60 * scale)
     user_name = os.path.normpath(case.get("user", "game"))
     if os.path.isabs(user_name) or user_name.startswith(".."):
         print("FAIL: \"user\" must name a folder below the data home, not %r" % case["user"])
@@ -258,7 +298,11 @@ def main():
         # The checks every case may use: exec("testSupport/check.cs").
         shutil.copytree(SUPPORT, os.path.join(game, "testSupport"), dirs_exist_ok=True)
         env = dict(os.environ)
-        env.setdefault("SDL_VIDEODRIVER", "offscreen")
+        env.pop(INSIDE_XVFB, None)
+        if case.get("window"):
+            env.pop("SDL_VIDEODRIVER", None)
+        else:
+            env.setdefault("SDL_VIDEODRIVER", "offscreen")
         env.setdefault("SDL_AUDIODRIVER", "dummy")
         # Sound plays on OpenAL Soft's silent device; a capture case writes it.
         env.setdefault("ALSOFT_DRIVERS", "null")
@@ -315,7 +359,7 @@ def main():
         client = None
         if "client" in case:
             # No byte-code caches in the source tree.
-            client = subprocess.Popen([sys.executable, "-B", os.path.join(case_dir, case["client"]), port],
+            client = subprocess.Popen([sys.executable, "-B", os.path.join(case_dir, case["client"]), port, game],
                                       stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                       stderr=subprocess.STDOUT)
         try:
