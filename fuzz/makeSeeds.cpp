@@ -522,6 +522,63 @@ void makePacketSeeds()
    save("packet", "all.bin", all);
 }
 
+/// The query target takes a mode byte (bit 0: a master query, else a local
+/// query; bit 1: compressed texts) and datagrams split at FF FE. The keys
+/// are those the target's query uses: number 1, requests from 0x10000.
+void makeQuerySeeds()
+{
+   auto packet = [](uint8_t type, uint8_t flags, uint32_t key, const std::function<void(BitStream&)>& write) {
+      uint8_t buffer[BitStream::kPacketSize] = {};
+      BitStream s(buffer, sizeof(buffer));
+      s.write(type);
+      s.write(flags);
+      s.write(key);
+      write(s);
+      return bitStreamBytes(s);
+   };
+   auto raw = [](BitStream& s, const char* text) { s.Stream::writeString(text); };
+   auto pingResponse = [&](uint32_t key) {
+      return packet(16, 2, key, [&](BitStream& s) { raw(s, "VER1"); s.write(uint32_t(1200)); raw(s, "Server"); });
+   };
+   auto infoResponse = [&](uint32_t key) {
+      return packet(20, 2, key, [&](BitStream& s) {
+         raw(s, "ctf");
+         raw(s, "dm");
+         raw(s, "arena.mis");
+         for (uint8_t b : {1, 3, 16, 0})
+            s.write(b);
+         s.write(uint16_t(1000));
+         raw(s, "info");
+         s.write(uint16_t(5));
+         s.writeBytes(5, "state");
+      });
+   };
+   const Bytes requests[] = {
+      packet(14, 2, 7, [](BitStream&) {}),
+      packet(18, 0, 7, [](BitStream&) {}),
+      packet(10, 2, 7, [](BitStream&) {}),
+      packet(4, 0, 0, [&](BitStream& s) { s.write(uint8_t(1)); raw(s, "ctf"); s.write(uint8_t(1)); raw(s, "dm"); }),
+   };
+   auto seed = [&](const char* name, uint8_t mode, std::vector<Bytes> datagrams) {
+      Bytes out{mode};
+      for (size_t i = 0; i < datagrams.size(); ++i)
+      {
+         if (i)
+            ImageBuild::append(out, Bytes{0xFF, 0xFE});
+         ImageBuild::append(out, datagrams[i]);
+      }
+      save("query", name, out);
+   };
+   seed("local.bin", 0, {pingResponse(0x10000), infoResponse(0x10003)});
+   seed("master.bin", 1,
+        {packet(8, 2, 0x10000, [](BitStream& s) {
+            for (uint8_t b : {1, 2, 1, 0, 127, 0, 0, 1, 0x8A, 0x13})
+               s.write(b);
+         }),
+         pingResponse(0x10001), infoResponse(0x10002)});
+   seed("requests.bin", 2, std::vector<Bytes>(std::begin(requests), std::end(requests)));
+}
+
 // ---- images -------------------------------------------------------------------------
 
 /// The reader index the bitmap target takes from the first byte.
@@ -841,6 +898,7 @@ int main(int argc, char** argv)
    makePhysicsSeeds();
    makeBitStreamSeeds();
    makePacketSeeds();
+   makeQuerySeeds();
    makeImageSeeds();
    makeSoundSeeds();
    makeAddonSeeds();

@@ -500,7 +500,7 @@ EngineFunction(getModPaths, const char*, 0, 0)
 // getVersionNumber()
 EngineFunction(getVersionNumber, int32_t, 0, 0)
 {
-   return 1200;
+   return DemoGame::kVersionNumber;
 }
 
 // getVersionString()

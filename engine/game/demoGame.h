@@ -14,6 +14,9 @@ public:
    /// split at white space. Returns the process exit code.
    static int main(int argc, char** argv);
 
+   /// The engine's version number (getVersionNumber; servers report it).
+   static constexpr int32_t kVersionNumber = 1200;
+
    int runGame(int argc, const char** argv) override;
    void onTexturesLost() override;
    void onTexturesRestored() override;

@@ -1,5 +1,7 @@
 #include "game/demoNetInterface.h"
 
+#include "game/net/serverQuery.h"
+
 void DemoNetInterface::create()
 {
    if (!NetInterface::get())
@@ -9,7 +11,11 @@ void DemoNetInterface::create()
 void DemoNetInterface::destroy()
 {
    Net::closeDatagramPort();
+   ServerQuery::reset();
    delete NetInterface::get();
 }
 
-void DemoNetInterface::onInfoPacket(const NetAddress&, uint8_t, BitStream&) {}
+void DemoNetInterface::onInfoPacket(const NetAddress& sender, uint8_t packetType, BitStream& stream)
+{
+   ServerQuery::handleInfoPacket(sender, packetType, stream);
+}

@@ -1,6 +1,6 @@
 #pragma once
-// The application's packet sorter on the game port. Server queries answer
-// information packets here once they exist; until then they are dropped.
+// The application's packet sorter on the game port: information packets go
+// to the server queries (game/net/serverQuery.h).
 #include "sim/netInterface.h"
 
 class DemoNetInterface : public NetInterface

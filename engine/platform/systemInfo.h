@@ -20,6 +20,9 @@ struct ProcessorInfo
    int megahertz = 0; ///< the rated speed; 0 when the system does not say
 };
 ProcessorInfo getProcessorInfo();
+/// The "cpu MHz" line of /proc/cpuinfo in whole megahertz (the fraction cut
+/// off); 0 when there is none. Servers report it to players and masters.
+int cpuInfoMegahertz();
 
 /// The wall clock: seconds since 1970-01-01 UTC and the nanoseconds after.
 struct SystemTime

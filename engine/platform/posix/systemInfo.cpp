@@ -58,16 +58,7 @@ int processorMegahertz()
       if (kiloHertz > 0)
          return static_cast<int>(kiloHertz / 1000);
    }
-   if (!readSystemFile("/proc/cpuinfo", text))
-      return 0;
-   for (std::string_view line : lines(text))
-      if (line.starts_with("cpu MHz"))
-      {
-         size_t colon = line.find(':');
-         if (colon != std::string_view::npos)
-            return static_cast<int>(StrConvert::toFloat(std::string(line.substr(colon + 1)).c_str()));
-      }
-   return 0;
+   return Platform::cpuInfoMegahertz();
 }
 /// The value of XDG_DOCUMENTS_DIR in a user-dirs.dirs file: a quoted
 /// "$HOME/..." or absolute path, backslash escapes undone. Empty when absent.
@@ -117,6 +108,21 @@ std::string getExecutablePath()
       return {};
    path.resize(static_cast<size_t>(length));
    return path;
+}
+
+int cpuInfoMegahertz()
+{
+   std::string text;
+   if (!readSystemFile("/proc/cpuinfo", text))
+      return 0;
+   for (std::string_view line : lines(text))
+      if (line.starts_with("cpu MHz"))
+      {
+         size_t colon = line.find(':');
+         if (colon != std::string_view::npos)
+            return static_cast<int>(StrConvert::toFloat(std::string(line.substr(colon + 1)).c_str()));
+      }
+   return 0;
 }
 
 ProcessorInfo getProcessorInfo()
