@@ -3,6 +3,7 @@
 // through the connection layer, its events routed as the player routes them.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -397,3 +398,62 @@ TEST_F(TCPObjectTest, AJournalOfASessionReplaysToTheSameOutput)
    std::remove(journal.c_str());
 }
 } // namespace
+
+// ---- the layer's guards -------------------------------------------------------------------
+
+TEST_F(TCPObjectTest, ConnectingAgainClosesWhatTheObjectHeldBefore)
+{
+   eval("new TCPObject(First); First.listen(0); new TCPObject(Second); Second.listen(0);");
+   const int32_t listening = Sim::lookupObject<TCPObject>("Second")->getTag();
+   const std::string address =
+      "127.0.0.1:" + std::to_string(Net::listeningPort(Sim::lookupObject<TCPObject>("First")->getTag()));
+   const size_t open = Net::openConnectionCount();
+   for (int i = 0; i < 2; ++i)
+   {
+      // The listening port, then the first connection, make way for the new one.
+      eval(("Second.connect(\"" + address + "\");").c_str());
+      EXPECT_EQ(Net::openConnectionCount(), open) << i;
+   }
+   EXPECT_EQ(Net::listeningPort(listening), 0);
+}
+
+TEST_F(TCPObjectTest, AListenThatFailsSaysWhyAndHoldsNoConnection)
+{
+   eval("new TCPObject(First); First.listen(0);");
+   const std::string port = std::to_string(Net::listeningPort(Sim::lookupObject<TCPObject>("First")->getTag()));
+   const size_t open = Net::openConnectionCount();
+   ConsoleCapture capture;
+   eval(("new TCPObject(Second); Second.listen(" + port + ");").c_str());
+   TCPObject* second = Sim::lookupObject<TCPObject>("Second");
+   EXPECT_EQ(second->getTag(), Net::kNoTag);
+   EXPECT_EQ(second->getState(), TCPObject::Listening);
+   EXPECT_EQ(Net::openConnectionCount(), open);
+   EXPECT_NE(capture.text().find("\nConnect error: " + std::to_string(EADDRINUSE) + "\n"), std::string::npos)
+      << capture.text();
+}
+
+TEST_F(TCPObjectTest, SendsPastTheQueueLimitFailWithAWarning)
+{
+   // The peer's side is never read: without network steps nothing drains.
+   eval("new TCPObject(Listener); Listener.listen(0);"
+        "function Listener::onConnectRequest(%o, %address, %tag) { new TCPObject(Server, %tag); }");
+   const uint16_t port = Net::listeningPort(Sim::lookupObject<TCPObject>("Listener")->getTag());
+   eval(("new TCPObject(Client); Client.connect(\"127.0.0.1:" + std::to_string(port) + "\");").c_str());
+   ASSERT_TRUE(pumpUntil("<connected>")) << log();
+   const int32_t tag = Sim::lookupObject<TCPObject>("Client")->getTag();
+   const std::vector<uint8_t> megabyte(1 << 20, 'x');
+   ConsoleCapture capture;
+   int32_t result = Net::kSendOK;
+   int sends = 0;
+   while (result == Net::kSendOK && sends < 64)
+   {
+      result = Net::tcpSend(tag, megabyte);
+      ++sends;
+   }
+   ASSERT_EQ(result, Net::kSendFailed) << sends << " sends";
+   ASSERT_EQ(capture.lines().size(), 1u);
+   EXPECT_EQ(capture.lines()[0].level, 1);
+   EXPECT_EQ(capture.lines()[0].text.find("Connection " + std::to_string(tag) + ": "), 0u);
+   EXPECT_NE(capture.lines()[0].text.find(" bytes wait to be sent already; 1048576 more are dropped."),
+             std::string::npos);
+}

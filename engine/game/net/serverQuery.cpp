@@ -360,7 +360,7 @@ const MasterSlot& masterSlot(uint32_t index)
    static std::array<MasterSlot, kMasterSlots> slots;
    MasterSlot& slot = slots[index];
    const char* current = Con::getVar(StrConvert::formatString("$Pref::Master%u", index).c_str());
-   if (slot.text != current || (!slot.parsed && slot.text.empty()))
+   if (slot.text != current)
    {
       slot.text = current;
       slot.parsed.reset();
@@ -917,7 +917,8 @@ void answerMaster(const NetAddress& sender, uint8_t flags, uint32_t key)
    s.write(processorSpeed());
    const uint8_t players = playerCount();
    s.write(players);
-   std::string_view ids(Con::getVar("$Server::GuidList"));
+   const std::string guidList = Con::getVar("$Server::GuidList");
+   std::string_view ids(guidList);
    for (uint32_t i = 0; i < players; ++i)
    {
       // Tab-separated numbers; empty fields are skipped, missing ones are 0.
