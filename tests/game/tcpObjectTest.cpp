@@ -17,6 +17,7 @@
 #include "game/net/httpObject.h"
 #include "game/net/tcpObject.h"
 #include "platform/event.h"
+#include "platform/platformNet.h"
 #include "platform/tcpConnections.h"
 #include "support/consoleCapture.h"
 
@@ -118,11 +119,18 @@ protected:
    /// Runs network steps until $log contains `wanted` or time is up.
    static bool pumpUntil(std::string_view wanted, int ms = 3000)
    {
+      return pumpUntilTrue([wanted] { return log().find(wanted) != std::string::npos; }, ms);
+   }
+
+   /// Runs network steps until the condition holds or time is up.
+   template <typename Condition>
+   static bool pumpUntilTrue(Condition condition, int ms = 3000)
+   {
       const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
       while (std::chrono::steady_clock::now() < end)
       {
          Net::processConnections();
-         if (log().find(wanted) != std::string::npos)
+         if (condition())
             return true;
          std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
@@ -419,17 +427,33 @@ TEST_F(TCPObjectTest, ConnectingAgainClosesWhatTheObjectHeldBefore)
 
 TEST_F(TCPObjectTest, AListenThatFailsSaysWhyAndHoldsNoConnection)
 {
-   eval("new TCPObject(First); First.listen(0);");
-   const std::string port = std::to_string(Net::listeningPort(Sim::lookupObject<TCPObject>("First")->getTag()));
-   const size_t open = Net::openConnectionCount();
-   ConsoleCapture capture;
-   eval(("new TCPObject(Second); Second.listen(" + port + ");").c_str());
+   eval("new TCPObject(Holder); Holder.listen(0); new TCPObject(Second);");
+   const int32_t port = Net::listeningPort(Sim::lookupObject<TCPObject>("Holder")->getTag());
+   struct Case
+   {
+      const char* name;
+      const char* bindAddress;
+      int32_t port;
+      int error;
+   };
+   const Case cases[] = {
+      {"port in use", "", port, EADDRINUSE},
+      {"bind address not of this machine", "192.0.2.1", 0, EADDRNOTAVAIL},
+   };
    TCPObject* second = Sim::lookupObject<TCPObject>("Second");
-   EXPECT_EQ(second->getTag(), Net::kNoTag);
-   EXPECT_EQ(second->getState(), TCPObject::Listening);
-   EXPECT_EQ(Net::openConnectionCount(), open);
-   EXPECT_NE(capture.text().find("\nConnect error: " + std::to_string(EADDRINUSE) + "\n"), std::string::npos)
-      << capture.text();
+   for (const Case& c : cases)
+   {
+      Con::setVar("$Pref::Net::BindAddress", c.bindAddress);
+      const size_t open = Net::openConnectionCount();
+      ConsoleCapture capture;
+      eval(("Second.listen(" + std::to_string(c.port) + ");").c_str());
+      ASSERT_FALSE(capture.lines().empty()) << c.name;
+      EXPECT_EQ(capture.lines().back().text, "Connect error: " + std::to_string(c.error)) << c.name;
+      EXPECT_EQ(second->getTag(), Net::kNoTag) << c.name;
+      EXPECT_EQ(second->getState(), TCPObject::Listening) << c.name;
+      EXPECT_EQ(Net::openConnectionCount(), open) << c.name;
+   }
+   Con::setVar("$Pref::Net::BindAddress", "");
 }
 
 TEST_F(TCPObjectTest, SendsPastTheQueueLimitFailWithAWarning)
@@ -456,4 +480,90 @@ TEST_F(TCPObjectTest, SendsPastTheQueueLimitFailWithAWarning)
    EXPECT_EQ(capture.lines()[0].text.find("Connection " + std::to_string(tag) + ": "), 0u);
    EXPECT_NE(capture.lines()[0].text.find(" bytes wait to be sent already; 1048576 more are dropped."),
              std::string::npos);
+}
+
+TEST_F(TCPObjectTest, ListeningOnAConnectedObjectClosesItsConnectionFirst)
+{
+   eval(R"(
+      new TCPObject(Listener);
+      Listener.listen(0);
+      function Listener::onConnectRequest(%o, %address, %tag)
+      {
+         new TCPObject(Server, %tag);
+      }
+   )");
+   const std::string port = std::to_string(Net::listeningPort(Sim::lookupObject<TCPObject>("Listener")->getTag()));
+   eval(("new TCPObject(Client); Client.connect(\"127.0.0.1:" + port + "\");").c_str());
+   ASSERT_TRUE(pumpUntilTrue([] { return Sim::lookupObject<TCPObject>("Server") != nullptr; }));
+   ASSERT_TRUE(pumpUntil("<connected>")) << log();
+
+   // The peer sees the connection end; the object listens in its place.
+   eval("$log = \"\"; Client.listen(0);");
+   ASSERT_TRUE(pumpUntil("<end>")) << log();
+   EXPECT_NE(Net::listeningPort(Sim::lookupObject<TCPObject>("Client")->getTag()), 0);
+   EXPECT_EQ(Net::openConnectionCount(), 2u); // both listeners
+}
+
+TEST_F(TCPObjectTest, QueuedSendsGoOutWholeAndInOrderAlsoAfterDisconnect)
+{
+   // A peer that never reads until told: a bare listening socket whose
+   // pending connection is accepted only at the end.
+   const Net::NetSocket peerListener = Net::openListenPort(0, 4);
+   ASSERT_NE(peerListener, Net::InvalidSocket);
+   const std::string port = std::to_string(Net::getLocalPort(peerListener));
+   eval(("new TCPObject(Client); Client.connect(\"127.0.0.1:" + port + "\");").c_str());
+   ASSERT_TRUE(pumpUntil("<connected>")) << log();
+   const int32_t tag = Sim::lookupObject<TCPObject>("Client")->getTag();
+
+   // Each byte tells its place in the stream, so a lost, repeated or
+   // reordered piece shows.
+   const auto byteAt = [](size_t at) { return static_cast<uint8_t>((at * 7 + at / 65521) % 251); };
+   constexpr size_t kPiece = 256 * 1024;
+   size_t accepted = 0;
+   int32_t result = Net::kSendOK;
+   for (int i = 0; i < 400 && result == Net::kSendOK; ++i) // the socket takes a few MiB, the queue 4
+   {
+      std::vector<uint8_t> piece(kPiece);
+      for (size_t k = 0; k < kPiece; ++k)
+         piece[k] = byteAt(accepted + k);
+      result = Net::tcpSend(tag, piece);
+      if (result == Net::kSendOK)
+         accepted += kPiece;
+   }
+   ASSERT_EQ(result, Net::kSendFailed) << "the queue never filled after " << accepted << " bytes";
+   // A byte may still fit where a piece did not.
+   const uint8_t tail[] = {byteAt(accepted)};
+   if (Net::tcpSend(tag, tail) == Net::kSendOK)
+      ++accepted;
+
+   // Closed with bytes still queued: they go out in the background, in
+   // order, then the connection ends.
+   eval("Client.disconnect();");
+   const Net::NetSocket peer = Net::accept(peerListener, nullptr);
+   ASSERT_NE(peer, Net::InvalidSocket);
+   Net::setBlocking(peer, false);
+   size_t received = 0;
+   size_t wrong = 0;
+   bool ended = false;
+   std::vector<uint8_t> buffer(65536);
+   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+   while (!ended && std::chrono::steady_clock::now() < end)
+   {
+      Net::processConnections();
+      if (!Net::waitForRead(peer, 1))
+         continue;
+      size_t got = 0;
+      const Net::Error error = Net::recv(peer, buffer, got);
+      if (error == Net::Error::WouldBlock)
+         continue;
+      ended = error != Net::Error::NoError || got == 0;
+      for (size_t k = 0; k < got; ++k)
+         wrong += buffer[k] != byteAt(received + k);
+      received += got;
+   }
+   EXPECT_TRUE(ended);
+   EXPECT_EQ(received, accepted);
+   EXPECT_EQ(wrong, 0u);
+   Net::closeSocket(peer);
+   Net::closeSocket(peerListener);
 }

@@ -104,13 +104,13 @@ void TCPObject::connect(const char* address)
 {
    // A connection the object held before would be left open with no one
    // to close it.
-   if (mTag != Net::kNoTag)
-      Net::tcpClose(mTag);
+   disconnect();
    setTag(Net::tcpConnect(address));
 }
 
 void TCPObject::listen(int32_t port)
 {
+   disconnect(); // as for connect
    mState = Listening;
    setTag(Net::tcpListen(port));
 }
