@@ -637,7 +637,7 @@ void fxSceneWindow2D::drawBanner(fxSceneGraph2D* scene, const RectI& updateRect)
 
 // ---- mouse ------------------------------------------------------------------------------------------
 
-void fxSceneWindow2D::sendMouseEvent(const char* callback, const GuiEventRecord& event)
+void fxSceneWindow2D::reportMouse(const char* callback, const GuiEventRecord& event)
 {
    const Point2I local = canvasToLocal(event.point);
    Point2F point(static_cast<float>(local.x), static_cast<float>(local.y));
@@ -647,42 +647,6 @@ void fxSceneWindow2D::sendMouseEvent(const char* callback, const GuiEventRecord&
                          static_cast<int32_t>(event.clickCount));
 }
 
-void fxSceneWindow2D::onMouseDown(const GuiEventRecord& event)
-{
-   if (mLockMouse)
-      captureMouse();
-   sendMouseEvent("onMouseDown", event);
-}
-
-void fxSceneWindow2D::onMouseUp(const GuiEventRecord& event)
-{
-   if (mLockMouse)
-      releaseMouse();
-   sendMouseEvent("onMouseUp", event);
-}
-
-void fxSceneWindow2D::onRightMouseDown(const GuiEventRecord& event)
-{
-   if (mLockMouse)
-      captureMouse();
-   sendMouseEvent("onRightMouseDown", event);
-}
-
-void fxSceneWindow2D::onRightMouseUp(const GuiEventRecord& event)
-{
-   if (mLockMouse)
-      releaseMouse();
-   sendMouseEvent("onRightMouseUp", event);
-}
-
-void fxSceneWindow2D::onMouseMove(const GuiEventRecord& event) { sendMouseEvent("onMouseMove", event); }
-void fxSceneWindow2D::onMouseDragged(const GuiEventRecord& event) { sendMouseEvent("onMouseDragged", event); }
-void fxSceneWindow2D::onMouseEnter(const GuiEventRecord& event) { sendMouseEvent("onMouseEnter", event); }
-void fxSceneWindow2D::onMouseLeave(const GuiEventRecord& event) { sendMouseEvent("onMouseLeave", event); }
-void fxSceneWindow2D::onRightMouseDragged(const GuiEventRecord& event)
-{
-   sendMouseEvent("onRightMouseDragged", event);
-}
 
 // ---- script bindings ---------------------------------------------------------------------------
 

@@ -12,7 +12,7 @@
 #include "console/simObjectPtr.h"
 #include "core/resourceHandle.h"
 #include "dgl/gColor.h"
-#include "gui/guiControl.h"
+#include "gui/guiMouseReporter.h"
 #include "math/mPoint2F.h"
 #include "math/mRectF.h"
 
@@ -20,7 +20,7 @@ class GFont;
 class fxSceneGraph2D;
 class fxSceneObject2D;
 
-class fxSceneWindow2D : public GuiControl
+class fxSceneWindow2D : public GuiMouseReporter<GuiControl>
 {
    DECLARE_CONOBJECT(fxSceneWindow2D, GuiControl);
    static void declareFields();
@@ -71,15 +71,6 @@ class fxSceneWindow2D : public GuiControl
    void onRemove() override;
    void resize(Point2I newPosition, Point2I newExtent) override;
    void draw(Point2I offset, const RectI& updateRect) override;
-   void onMouseDown(const GuiEventRecord& event) override;
-   void onMouseUp(const GuiEventRecord& event) override;
-   void onMouseMove(const GuiEventRecord& event) override;
-   void onMouseDragged(const GuiEventRecord& event) override;
-   void onMouseEnter(const GuiEventRecord& event) override;
-   void onMouseLeave(const GuiEventRecord& event) override;
-   void onRightMouseDown(const GuiEventRecord& event) override;
-   void onRightMouseUp(const GuiEventRecord& event) override;
-   void onRightMouseDragged(const GuiEventRecord& event) override;
 
    // ---- the scene ------------------------------------------------------------------------------
    /// Detaches from the current scene first.
@@ -143,6 +134,11 @@ class fxSceneWindow2D : public GuiControl
    /// Refuses `command` while the camera is mounted, with its message.
    bool refusedWhileMounted(const char* command) const;
 
+protected:
+   /// Reports a mouse event with its position in world coordinates (window
+   /// coordinates while no scene is shown).
+   void reportMouse(const char* callback, const GuiEventRecord& event) override;
+
 private:
    void pushHistory(const CameraView& camera);
    /// Starts a move from the current camera to the target.
@@ -151,9 +147,6 @@ private:
    void followMount(float dt);
    void renderScene(fxSceneGraph2D* scene, Point2I offset, const RectI& updateRect);
    void drawBanner(fxSceneGraph2D* scene, const RectI& updateRect);
-   void sendMouseEvent(const char* callback, const GuiEventRecord& event);
-
-   bool mLockMouse = false;
    SimObjectPtr<fxSceneGraph2D> mScene;
    uint32_t mLastRenderTime = 0;
 
