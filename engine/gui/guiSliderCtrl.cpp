@@ -126,9 +126,11 @@ void GuiSliderCtrl::onMouseDragged(const GuiEventRecord& event)
 
 void GuiSliderCtrl::onMouseUp(const GuiEventRecord&)
 {
+   // The capture goes even when the slider was made inactive while held:
+   // otherwise it would keep the mouse for good.
+   releaseMouse();
    if (!takesMouse())
       return;
-   releaseMouse();
    if (command && command[0])
       runCommand(command);
 }

@@ -161,6 +161,22 @@ TEST_F(GuiSliderCtrlTest, InactiveSlidersIgnoreTheMouse)
    EXPECT_EQ(eval("return $cmd;"), "0");
 }
 
+// A slider made inactive while held still lets go of the mouse on release
+// (it would otherwise keep it and the whole GUI would go deaf), without
+// running its command.
+TEST_F(GuiSliderCtrlTest, ASliderMadeInactiveWhileHeldLetsGoOfTheMouse)
+{
+   GuiSliderCtrl* s = add("extent = \"210 20\"; range = \"0 10\"; command = \"$cmd = 1;\";");
+   eval("$cmd = 0;");
+   moveTo(145, 110);
+   button(MouseButton::Left, true);
+   ASSERT_TRUE(s->hasMouseCapture());
+   eval("S.setActive(false);");
+   button(MouseButton::Left, false);
+   EXPECT_FALSE(s->hasMouseCapture());
+   EXPECT_EQ(eval("return $cmd;"), "0");
+}
+
 // Drawn: the track line and ticks + 2 marks (the ends and the inner ones,
 // at most one per pixel, none inner for a negative count) in black, the
 // thumb over them at the value.
