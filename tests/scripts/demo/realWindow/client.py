@@ -1,21 +1,25 @@
 #!/usr/bin/env python3
 """Plays the demo in its real window on the case's X server, as a person
-would: finds the window, clicks Play, presses F12, and once the screenshot is
-on disk pauses, goes back to the menu and quits.
+would: finds the window, clicks Play and presses F12; once the screenshot
+shows a round, pauses, goes back to the menu and quits.
 
-The game reads X events in the order they were sent, so no step waits for the
-screen before it; the one wait is for the screenshot file. Every wait is
-bounded. Arguments: the case's port (unused) and the game folder."""
+The client sees the screen only through the screenshots, and a click can
+come before the game takes it (the splash may still be up and takes the
+first, a slow start may miss one), so it clicks Play and shoots again, a few
+times at most, until a shot shows the round. Every wait is bounded.
+Arguments: the case's port (unused) and the game folder."""
 import os
 import shutil
 import subprocess
 import sys
 import time
 
+import checkShot
+
 SCALE = float(os.environ.get("SCRIPT_TEST_TIMEOUT_SCALE") or 1)
 LIMIT = 45 * SCALE
 TITLE = "^Gem Dash$"
-SHOT = os.path.join("shots", "shot01.png")
+ATTEMPTS = 4
 
 # Window points of the buttons, as gui/mainMenu.gui and gui/pause.gui place them.
 PLAY = (320, 200)
@@ -38,8 +42,14 @@ def xdotool(*words, limit=15):
     return done.stdout
 
 
-def click(window, point):
+def click(window, point, settle=0.0):
+    """Moves the pointer onto `point` (from beside it, so that the game sees
+    it move onto the control even when it was already there), waits `settle`
+    seconds and clicks. A game that takes the move and the click in one slow
+    frame may miss the click; the waits grow with each attempt at Play."""
+    xdotool("mousemove", "--window", window, point[0] - 2, point[1])
     xdotool("mousemove", "--window", window, point[0], point[1])
+    time.sleep(settle)
     xdotool("click", "1")
 
 
@@ -58,20 +68,25 @@ def play(game):
     window = found.split()[0]
     # The pointer's window gets the keys too, but the focus makes sure.
     xdotool("windowfocus", window)
-    # The first click skips the splash if it is still up (and otherwise
-    # already starts the round); the second one is on Play in the menu.
-    click(window, PLAY)
-    click(window, PLAY)
-    xdotool("key", "F12")
-    path = os.path.join(game, SHOT)
-    deadline = time.monotonic() + LIMIT
-    while not shot_written(path):
-        if time.monotonic() > deadline:
-            raise Failed("%s was not written within %d s of F12" % (SHOT, LIMIT))
-        time.sleep(0.1)
+    for attempt in range(1, ATTEMPTS + 1):
+        click(window, PLAY, 0.2 * SCALE * 2 ** (attempt - 1))
+        xdotool("key", "F12")
+        shot = os.path.join("shots", "shot%02d.png" % attempt)
+        path = os.path.join(game, shot)
+        deadline = time.monotonic() + LIMIT
+        while not shot_written(path):
+            if time.monotonic() > deadline:
+                raise Failed("%s was not written within %d s of F12" % (shot, LIMIT))
+            time.sleep(0.1)
+        missing = checkShot.problems(path)
+        if not missing:
+            break
+    else:
+        raise Failed("after %d clicks on Play, %s still shows no round:\n  %s"
+                     % (ATTEMPTS, shot, "\n  ".join(missing)))
     xdotool("key", "Escape")
-    click(window, PAUSE_MENU)
-    click(window, QUIT)
+    click(window, PAUSE_MENU, 0.2 * SCALE)
+    click(window, QUIT, 0.2 * SCALE)
 
 
 def main():
