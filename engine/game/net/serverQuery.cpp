@@ -1196,6 +1196,19 @@ using namespace ServerQuery;
 
 // ---- script functions -------------------------------------------------------------------------
 
+// The seven limits both query calls take after the game and mission types,
+// minPlayers to filterFlags, from argument `first` on.
+static void readFilterLimits(Filter& f, const Con::ArgReader& args, int first)
+{
+   f.minPlayers = static_cast<uint8_t>(args.getInt(first));
+   f.maxPlayers = static_cast<uint8_t>(args.getInt(first + 1));
+   f.maxBots = static_cast<uint8_t>(args.getInt(first + 2));
+   f.regionMask = static_cast<uint32_t>(args.getInt(first + 3));
+   f.maxPing = static_cast<uint32_t>(args.getInt(first + 4));
+   f.minCPU = static_cast<uint16_t>(args.getInt(first + 5));
+   f.filterFlags = static_cast<uint8_t>(args.getInt(first + 6));
+}
+
 // queryLanServers(port, flags, gameType, missionType, minPlayers, maxPlayers, maxBots, regionMask, maxPing,
 // minCPU, filterFlags): pings the local network's servers and the favourites; servers of every game and
 // mission type are kept.
@@ -1208,13 +1221,7 @@ EngineFunction(queryLanServers, void, 11, 11)
    Filter& f = q.filter;
    f = Filter();
    f.queryFlags = static_cast<uint8_t>(args.getInt(1));
-   f.minPlayers = static_cast<uint8_t>(args.getInt(4));
-   f.maxPlayers = static_cast<uint8_t>(args.getInt(5));
-   f.maxBots = static_cast<uint8_t>(args.getInt(6));
-   f.regionMask = static_cast<uint32_t>(args.getInt(7));
-   f.maxPing = static_cast<uint32_t>(args.getInt(8));
-   f.minCPU = static_cast<uint16_t>(args.getInt(9));
-   f.filterFlags = static_cast<uint8_t>(args.getInt(10));
+   readFilterLimits(f, args, 4);
    const int32_t port = args.getInt(0);
    addBroadcast(StrConvert::formatString("IP:BROADCAST:%d", port).c_str());
    addBroadcast(StrConvert::formatString("IPX:BROADCAST:%d", port).c_str());
@@ -1237,13 +1244,7 @@ EngineFunction(queryMasterServer, void, 10, 10)
    f.queryFlags = static_cast<uint8_t>(args.getInt(0));
    f.gameType = args.text(1);
    f.missionType = args.text(2);
-   f.minPlayers = static_cast<uint8_t>(args.getInt(3));
-   f.maxPlayers = static_cast<uint8_t>(args.getInt(4));
-   f.maxBots = static_cast<uint8_t>(args.getInt(5));
-   f.regionMask = static_cast<uint32_t>(args.getInt(6));
-   f.maxPing = static_cast<uint32_t>(args.getInt(7));
-   f.minCPU = static_cast<uint16_t>(args.getInt(8));
-   f.filterFlags = static_cast<uint8_t>(args.getInt(9));
+   readFilterLimits(f, args, 3);
    q.masters = readMasters(true);
    if (!pickMaster())
    {
