@@ -7,6 +7,8 @@
 #include <random>
 
 #include "console/console.h"
+#include "console/consoleObject.h"
+#include "console/simManager.h"
 #include "core/resManager.h"
 
 namespace
@@ -61,6 +63,22 @@ void startEngine()
    // For looking into one input: what the engine said about it.
    if (std::getenv("FUZZ_ECHO_CONSOLE"))
       Con::addOutputListener(echoToStderr);
+}
+
+bool startObjects(bool consoleToo)
+{
+   if (Sim::isInitialized())
+      return false;
+   AbstractClassRep::initializeClasses();
+   Sim::init();
+   if (consoleToo)
+      std::atexit([] {
+         Sim::shutdown();
+         Con::shutdown();
+      });
+   else
+      std::atexit([] { Sim::shutdown(); });
+   return true;
 }
 
 std::string privatePath(const std::string& name)

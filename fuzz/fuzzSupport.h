@@ -16,6 +16,12 @@ namespace FuzzSupport
 /// FUZZ_WORK_DIR names the folder the private folder is made in.
 void startEngine();
 
+/// Starts the object system (classes and the simulation) on the first call
+/// and shuts it down at exit, so its objects are not reported as leaks; with
+/// `consoleToo` the console is shut down after it (a target whose scripts
+/// leave code behind). True on the first call, for the target's own set-up.
+bool startObjects(bool consoleToo = false);
+
 /// The absolute path of a file in the private folder.
 std::string privatePath(const std::string& name);
 

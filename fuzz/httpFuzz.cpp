@@ -64,12 +64,7 @@ T* registered(int32_t tag)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
    FuzzSupport::startEngine();
-   if (!Sim::isInitialized())
-   {
-      AbstractClassRep::initializeClasses();
-      Sim::init();
-      std::atexit([] { Sim::shutdown(); });
-   }
+   FuzzSupport::startObjects();
    if (size < 1)
       return 0;
    // Byte 0: how many cut lengths follow (at most 15); then the stream.

@@ -101,13 +101,7 @@ void deleteAll(WireInterface& side)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
    FuzzSupport::startEngine();
-   if (!Sim::isInitialized())
-   {
-      AbstractClassRep::initializeClasses();
-      Sim::init();
-      // The object system goes with the process, not as a leak at exit.
-      std::atexit([] { Sim::shutdown(); });
-   }
+   FuzzSupport::startObjects();
    NetInterface::setClock(fuzzClock);
    sNow = 50000;
    WireInterface client(1001), server(1002);

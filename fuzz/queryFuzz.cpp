@@ -60,12 +60,8 @@ void advance(uint32_t ms)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
    FuzzSupport::startEngine();
-   if (!Sim::isInitialized())
+   if (FuzzSupport::startObjects())
    {
-      AbstractClassRep::initializeClasses();
-      Sim::init();
-      // The object system goes with the process, not as a leak at exit.
-      std::atexit([] { Sim::shutdown(); });
       Con::evalText(R"(
          $Pref::Master0 = "2:127.0.0.2:6000";
          $pref::Net::RegionMask = 2;

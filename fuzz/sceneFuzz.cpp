@@ -139,16 +139,9 @@ function fuzzSceneAction(%this, %other)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
    FuzzSupport::startEngine();
-   if (!Sim::isInitialized())
+   // The handlers' code goes with the console at exit, not as a leak.
+   if (FuzzSupport::startObjects(true))
    {
-      AbstractClassRep::initializeClasses();
-      Sim::init();
-      // The object system and the console (with the handlers' code) go
-      // with the process, not as a leak at exit.
-      std::atexit([] {
-         Sim::shutdown();
-         Con::shutdown();
-      });
       Con::evalText(kHandlers);
    }
    Con::setIntVar("$fuzzSceneAction", 0);
